@@ -1,0 +1,42 @@
+// The parallel loops. No other file uses OpenMP.
+//
+// A loop body may write to its own cell only. It must not add to anything shared: sums over zones
+// are a pass of their own (`ZoneTable::Sum`), which keeps the results independent of the threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "core/domain.h"
+
+namespace brumo {
+
+/// Smaller catchments run on one thread, where they are faster.
+inline constexpr std::size_t kLeastCellsForThreads = 2048;
+
+/// Calls `body(i)` for i = 0 .. count - 1, on several threads if the domain is large enough. Of
+/// the exceptions that the calls throw, the one with the lowest i is thrown on.
+void ParallelFor(const Domain& domain, std::size_t count,
+                 const std::function<void(std::size_t)>& body);
+
+/// Calls `body(CellRange)` for every block. For loops that need scratch space or several passes.
+void ForEachBlock(const Domain& domain, const auto& body) {
+  ParallelFor(domain, domain.blocks().size(), [&](std::size_t i) { body(domain.blocks()[i]); });
+}
+
+/// Calls `body(Cell)` for every catchment cell.
+void ForEachCell(const Domain& domain, const auto& body) {
+  ForEachBlock(domain, [&](CellRange block) {
+    for (const Cell cell : block) body(cell);
+  });
+}
+
+/// Calls `body(row, CellRange)` for every row of the raster with its catchment cells.
+void ForEachRow(const Domain& domain, const auto& body) {
+  ParallelFor(domain, domain.nrows(), [&](std::size_t i) {
+    const int row = static_cast<int>(i) + 1;
+    body(row, domain.row_cells(row));
+  });
+}
+
+}  // namespace brumo

@@ -1,0 +1,63 @@
+// Every message of the program: on the console, and in the Delft-FEWS diagnostics file.
+#pragma once
+
+#include <fstream>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/text.h"
+
+namespace brumo {
+
+enum class Level { kFatal, kError, kWarning, kInfo, kDebug, kConsoleOnly };
+
+/// A message is one call with its pieces (texts and numbers, joined as by `Concat`). The level is
+/// chosen by the call and never read from the text, so a file name cannot change it.
+class DiagStream {
+ public:
+  static constexpr std::string_view kDefaultFileName = "Brumo_Diag.xml";
+
+  /// Messages less urgent than `threshold` reach the console only. Falls back to the default
+  /// file name, and fails if that cannot be opened either.
+  DiagStream(std::string_view file_name, Level threshold, std::ostream& console);
+  ~DiagStream();
+  DiagStream(const DiagStream&) = delete;
+  DiagStream& operator=(const DiagStream&) = delete;
+
+  /// Reports why the run cannot go on, and ends it.
+  [[noreturn]] void Fatal(ErrorCode code, const auto&... pieces) {
+    Fail(Level::kFatal, code, pieces...);
+  }
+  /// As `Fatal`, for the few failures that are reported at another level.
+  [[noreturn]] void Fail(Level level, ErrorCode code, const auto&... pieces) {
+    Write(level, pieces...);
+    throw Failure(code);
+  }
+
+  void Warning(const auto&... pieces) { Write(Level::kWarning, pieces...); }
+  void Info(const auto&... pieces) { Write(Level::kInfo, pieces...); }
+  void Debug(const auto&... pieces) { Write(Level::kDebug, pieces...); }
+  void Write(Level level, const auto&... pieces) { WriteEntry(level, Concat(pieces...)); }
+
+  /// Shows the beginning of a DEBUG message, which the next `Debug` call completes.
+  void BeginDebug(std::string_view text);
+
+ private:
+  void WriteEntry(Level level, std::string_view text);
+  void CloseBegunEntry();
+  void WriteToFile(Level level, std::string_view text);
+
+  std::ostream& console_;
+  std::ofstream file_;
+  Level threshold_;
+  std::string begun_;
+  std::mutex mutex_;
+};
+
+/// `text` as it stands in an attribute of the diagnostics file: well-formed UTF-8 XML on one line.
+std::string XmlDescription(std::string_view text);
+
+}  // namespace brumo

@@ -1,0 +1,54 @@
+// The codes with which a run fails. They become the exit code; docs/exit-codes.md explains them.
+#pragma once
+
+#include <exception>
+
+namespace brumo {
+
+/// In ascending order. A number that serves several causes has a name for each.
+enum class ErrorCode {
+  kMatrixAllocation = 1,
+  kOutputListCode = 1,
+  kUsage = 2,
+  kZoneCode = 3,
+  kTooManyZones = 4,
+  kLogFileOpen = 5,
+  kNoZoneCells = 7,
+  kParameterBlock = 10,
+  kControlFileClose = 11,
+  kGridTableFull = 12,
+  kStatisticsOpen = 15,
+  kStatisticsClose = 16,
+  kControlFile = 17,
+  kWrite = 18,
+  kRead = 19,
+  kGridOpen = 21,
+  kGridFormat = 22,
+  kGridGeometry = 24,
+  kGridHole = 25,
+  kGridCreate = 26,
+  kGridClose = 27,
+  kControlFileOpen = 28,
+  kGridMissing = 33,
+  kTimeInterval = 63,
+  kStorageFileOpen = 64,
+  kStorageContent = 71,
+  kOutOfMemory = 81,
+  kKilledByUser = 98,
+  kUnexpected = 103,
+  kDiagnosticsFile = 320,
+};
+
+/// Ends a run. Its message has been written already: see `DiagStream::Fatal`.
+class Failure : public std::exception {
+ public:
+  explicit Failure(ErrorCode code) : code_(code) {}
+
+  ErrorCode code() const { return code_; }
+  const char* what() const noexcept override { return "the run has failed"; }
+
+ private:
+  ErrorCode code_;
+};
+
+}  // namespace brumo

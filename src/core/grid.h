@@ -1,0 +1,47 @@
+// The values of one quantity over the model domain.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/domain.h"
+#include "core/matrix.h"
+
+namespace brumo {
+
+/// Holds the catchment cells side by side. The cells outside only matter to files, so they are
+/// kept apart and take no memory while they are all alike.
+class Grid {
+ public:
+  /// `value` in the catchment and nodata outside.
+  Grid(const Domain& domain, double value) : Grid(domain, value, domain.nodata()) {}
+  Grid(const Domain& domain, double value, double outside);
+  Grid(const Domain& domain, const Matrix& matrix);
+
+  double& operator[](Cell cell) { return cells_[cell.index]; }
+  double operator[](Cell cell) const { return cells_[cell.index]; }
+
+  /// The catchment cells.
+  std::span<double> cells() { return cells_; }
+  std::span<const double> cells() const { return cells_; }
+  const Domain& domain() const { return *domain_; }
+
+  /// Any cell of the raster. Too slow for a loop over all cells: use `ToMatrix` there.
+  double At(Position at) const;
+  Matrix ToMatrix() const;
+
+  /// Sets every catchment cell.
+  void Fill(double value);
+  /// Sets the cells within the row extents that are outside the catchment.
+  void FillGaps(double value);
+
+ private:
+  const Domain* domain_;
+  std::vector<double> cells_;
+  std::vector<double> outside_;  // in row order, or a single value for all
+};
+
+/// Several values per cell: the layers 0 to size() - 1.
+using Stack = std::vector<Grid>;
+
+}  // namespace brumo

@@ -1,0 +1,97 @@
+#include "core/grid_writer.h"
+
+#include "core/ctrl_c.h"
+#include "core/output_file.h"
+#include "core/running_statistics.h"
+
+namespace brumo {
+namespace {
+
+OutputFile Create(DiagStream& diag, const std::string& path, const std::string& open_message) {
+  return {diag,
+          {.path = path,
+           .on_open = {ErrorCode::kGridCreate, open_message},
+           .on_close = {ErrorCode::kGridClose, "error closing " + path}},
+          OutputFile::Mode::kCreate};
+}
+
+void MaskRow(const Domain& domain, int row, Matrix& values) {
+  const RowExtent extent = domain.extent(row);
+  for (int col = 1; col <= domain.ncols(); ++col) {
+    if (!extent.Contains(col)) values(row, col) = domain.nodata();
+  }
+}
+
+/// Over the row extents, weighted by the cell areas.
+std::array<double, 6> HeaderStatistics(const Domain& domain, const Matrix& values) {
+  RunningStatistics statistics(domain.nodata());
+  for (int row = 1; row <= domain.nrows(); ++row) {
+    int col = domain.extent(row).first;
+    for (const Cell cell : domain.row_cells(row)) {
+      for (; col < domain.PositionOf(cell).col; ++col)
+        statistics.AddStatistics(values(row, col), 1);
+      statistics.AddStatistics(values(row, col++), domain.area(cell));
+    }
+  }
+  const auto [count, minimum, maximum, sum, mean, deviation] = statistics.GetStatistics();
+  return {count, minimum, maximum, sum, mean, deviation};
+}
+
+}  // namespace
+
+void GridWriter::WriteGrid(std::string_view name, const Grid& grid) const {
+  Write(name, grid, /*masked=*/false);
+}
+
+void GridWriter::WriteGridMasked(std::string_view name, const Grid& grid) const {
+  Write(name, grid, /*masked=*/true);
+}
+
+void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) const {
+  const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
+  const Domain& domain = grid.domain();
+  const bool ascii = settings_.write_ascii_grids;
+  const GridFormat format = ascii ? GridFormat::kAscii : BinaryFormat();
+  const std::string path = settings_.OutputPath(name);
+  OutputFile file = Create(
+      diag_, path,
+      Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
+
+  Matrix values = grid.ToMatrix();
+  GridFileHeader header = GridFileHeader::Of(domain.geometry());
+  if (!ascii) header.statistics = HeaderStatistics(domain, values);
+  file.Write(EncodeGridHeader(header, format));
+  for (int row = 1; row <= domain.nrows(); ++row) {
+    if (masked || (!ascii && domain.extent(row).empty())) MaskRow(domain, row, values);
+    file.Write(EncodeGridRow(values, row, domain.nodata(), format));
+  }
+  file.Close();
+}
+
+void GridWriter::WriteStack(std::string_view name, const Stack& stack) const {
+  const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
+  const Domain& domain = stack.front().domain();
+  const std::string path = settings_.OutputPath(name);
+  OutputFile file = Create(diag_, path, "error opening " + path);
+
+  GridFileHeader header = GridFileHeader::Of(domain.geometry());
+  header.last_layer() = static_cast<double>(stack.size() - 1);
+  file.Write(EncodeGridHeader(header, BinaryFormat()));
+
+  std::vector<Matrix> layers;
+  for (const Grid& layer : stack) layers.push_back(layer.ToMatrix());
+  for (int row = 1; row <= domain.nrows(); ++row) {
+    std::string bytes;
+    for (int col = 1; col <= domain.ncols(); ++col) {
+      for (const Matrix& layer : layers) AppendBinaryValue(bytes, layer(row, col), BinaryFormat());
+    }
+    file.Write(bytes);
+  }
+  file.Close();
+}
+
+GridFormat GridWriter::BinaryFormat() const {
+  return settings_.write_double_grids ? GridFormat::kDouble : GridFormat::kFloat;
+}
+
+}  // namespace brumo

@@ -1,0 +1,96 @@
+#include "core/output_file.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace brumo {
+namespace {
+
+bool TryWriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  file.close();
+  return !file.fail();
+}
+
+}  // namespace
+
+void WriteError(DiagStream& diag, std::string_view path, int detail) {
+  diag.Fatal(ErrorCode::kWrite, "write error ", path, " ! (", detail, ")");
+}
+
+void ReadError(DiagStream& diag, std::string_view path, int detail) {
+  diag.Fatal(ErrorCode::kRead, "read error ", path, " ! (", detail, ")");
+}
+
+OutputFile::OutputFile(DiagStream& diag, OutputTarget target, Mode mode)
+    : diag_(diag),
+      target_(std::move(target)),
+      file_(std::fopen(target_.path.c_str(), mode == Mode::kCreate ? "wb" : "ab")) {
+  if (!file_) Fail(target_.on_open);
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+    WriteError(diag_, target_.path);
+  }
+}
+
+void OutputFile::Close() {
+  if (std::fclose(file_.release()) != 0) Fail(target_.on_close);
+}
+
+void OutputFile::Fail(const FileFailure& failure) const {
+  if (failure.message.empty()) WriteError(diag_, target_.path);
+  diag_.Fatal(failure.code, failure.message);
+}
+
+void WriteFile(DiagStream& diag, const OutputTarget& target, OutputFile::Mode mode,
+               std::string_view bytes) {
+  OutputFile file(diag, target, mode);
+  file.Write(bytes);
+  file.Close();
+}
+
+bool TryReplaceFile(const std::string& path, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path target = fs::weakly_canonical(path, error);  // A link stays a link.
+  if (error) return false;
+  if (fs::is_other(target, error)) return TryWriteFile(target, bytes);  // such as /dev/null
+
+  const fs::path draft = Concat(target.native(), ".", getpid(), ".new");
+  if (TryWriteFile(draft, bytes)) {
+    fs::rename(draft, target, error);
+    if (!error) return true;
+  }
+  fs::remove(draft, error);
+  return false;
+}
+
+RowWriter::RowWriter(DiagStream& diag, OutputTarget target)
+    : diag_(&diag), target_(std::move(target)) {}
+
+void RowWriter::WriteHeader(std::string_view header, IgnoreCtrlC::Afterwards afterwards) {
+  const IgnoreCtrlC ignore(afterwards);
+  WriteFile(*diag_, target_, OutputFile::Mode::kCreate, header);
+}
+
+void RowWriter::EndRow() {
+  buffer_ += '\n';
+  ++pending_rows_;
+}
+
+void RowWriter::Flush() {
+  if (buffer_.empty()) return;
+  const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
+  WriteFile(*diag_, target_, OutputFile::Mode::kAppend, buffer_);
+  buffer_.clear();
+  pending_rows_ = 0;
+}
+
+}  // namespace brumo

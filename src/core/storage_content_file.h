@@ -1,0 +1,68 @@
+// The file that carries the state of the routing, the soil and the glaciers to the next run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
+#include "core/scanner.h"
+
+namespace brumo {
+
+/// What the soil model's section says about the file; it holds for the other modules too.
+struct StorageSettings {
+  std::optional<std::string> file_name;  // none while the soil model is off
+  int read_mode = 0;                     // StorageReadMode
+};
+
+/// Collects the sections while the modules are released, and then replaces the file whole.
+class StorageContentFile {
+ public:
+  /// `text` is a section with its header line and its closing empty line. Without a `file_name`
+  /// it goes to "storage.ftz".
+  void AddSection(const std::optional<std::string>& file_name, std::string_view text);
+
+  /// A failure is only a warning, and leaves the old file as it was.
+  void Write(DiagStream& diag, const RunSettings& settings) const;
+
+ private:
+  std::optional<std::string> file_name_;
+  std::string text_;
+};
+
+/// Reads one section. What is cut short, garbled or not of this model ends the run.
+class StorageSection {
+ public:
+  /// Stands after the first line of `text` that contains `word`, if there is one. Borrows `text`
+  /// and `path`. `prefix` starts the message of a mismatch.
+  static std::optional<StorageSection> Find(DiagStream& diag, std::string_view text,
+                                            std::string_view path, std::string_view word,
+                                            std::string_view prefix = "");
+
+  /// `label` names the value if it cannot be read.
+  int ReadInt(std::string_view label);
+  double ReadDouble(std::string_view label);
+  /// Skips the label at the end of a line, which must be complete.
+  void EndLine();
+
+  /// Read a value, which must equal `current`: exactly, or to the digits that the file keeps.
+  void CheckStorageCount(int current, std::string_view label);
+  void CheckStorageValue(double current, std::string_view label);
+  [[noreturn]] void StorageMismatch(std::string_view label, double current, double stored) const;
+
+  Scanner& scanner() { return scanner_; }
+
+ private:
+  StorageSection(DiagStream& diag, Scanner scanner, std::string_view prefix)
+      : diag_(&diag), scanner_(scanner), prefix_(prefix) {}
+
+  [[noreturn]] void Damaged(std::string_view expected) const;
+
+  DiagStream* diag_;
+  Scanner scanner_;
+  std::string prefix_;
+};
+
+}  // namespace brumo

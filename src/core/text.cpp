@@ -1,0 +1,107 @@
+#include "core/text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+
+namespace brumo {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+void AppendReal(std::string& text, double value, std::chars_format format, int precision) {
+  constexpr int kMostDigits = 100;
+  std::array<char, 512> digits;  // The largest double has 309 digits before the point.
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value, format,
+                                    std::clamp(precision, 0, kMostDigits));
+  text.append(digits.data(), result.ptr);
+}
+
+/// The position after the quote that closes the one at `start`.
+std::size_t EndOfQuotedToken(std::string_view text, std::size_t start) {
+  for (std::size_t quote = text.find('"', start + 1); quote != kNone;
+       quote = text.find('"', quote + 1)) {
+    const std::string_view before = text.substr(0, quote);
+    if (!before.ends_with('\\') || before.ends_with("\\\\")) return quote + 1;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+void AppendFixed(std::string& text, double value, int decimals) {
+  AppendReal(text, value, std::chars_format::fixed, decimals);
+}
+
+void AppendGeneral(std::string& text, double value, int digits) {
+  AppendReal(text, value, std::chars_format::general, digits);
+}
+
+void AppendInteger(std::string& text, long long value, int width) {
+  std::array<char, 24> digits;
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto length = result.ptr - digits.data();
+  if (length < width) text.append(width - length, ' ');
+  text.append(digits.data(), result.ptr);
+}
+
+std::string Printf(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+
+  std::string text(std::max(length, 0), '\0');
+  va_start(arguments, format);
+  std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  return std::string(width - std::min(width, text.size()), ' ').append(text);
+}
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == kNone) return {};
+  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+std::vector<std::string> SplitString(std::string_view text, std::string_view delimiters,
+                                     bool keep_empty) {
+  const bool quotes_group = !Contains(delimiters, "\"");
+  std::vector<std::string> tokens;
+  std::size_t start = text.find_first_not_of(delimiters);
+  if (keep_empty && start == kNone && !text.empty()) tokens.emplace_back();
+  while (start != kNone) {
+    const std::size_t end = quotes_group && text[start] == '"'
+                                ? EndOfQuotedToken(text, start)
+                                : std::min(text.find_first_of(delimiters, start), text.size());
+    tokens.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(delimiters, end + 1);
+  }
+  if (keep_empty && (text.empty() || delimiters.find(text.back()) != kNone)) tokens.emplace_back();
+  return tokens;
+}
+
+int StrPos(std::string_view text, std::string_view pattern) {
+  const std::size_t offset = text.find(pattern);
+  return offset == kNone ? 0 : static_cast<int>(offset);
+}
+
+std::string& SubStrInPlace(std::string& text, int start, int length) {
+  if (start < 0 || length < 0) return text;
+  text.erase(0, start);
+  text.resize(std::min(text.size(), static_cast<std::size_t>(length) + 1));
+  return text;
+}
+
+std::string PrefixPath(std::string_view directory, std::string_view name) {
+  if (name.starts_with('/') || name.starts_with('~')) return std::string(name);
+  return Concat(directory, name);
+}
+
+}  // namespace brumo

@@ -1,0 +1,59 @@
+// Building and cutting text.
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brumo {
+
+inline constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
+
+/// Appends `value` as "%.*f" would.
+void AppendFixed(std::string& text, double value, int decimals);
+/// Appends `value` as "%.*g" would.
+void AppendGeneral(std::string& text, double value, int digits = 6);
+/// Appends `value` as "%*lld" would.
+void AppendInteger(std::string& text, long long value, int width = 0);
+
+inline void AppendPiece(std::string& text, std::string_view piece) { text += piece; }
+inline void AppendPiece(std::string& text, char piece) { text += piece; }
+inline void AppendPiece(std::string& text, double piece) { AppendGeneral(text, piece); }
+void AppendPiece(std::string& text, std::integral auto piece) {
+  AppendInteger(text, static_cast<long long>(piece));
+}
+
+/// Joins texts and numbers; real numbers get six significant digits.
+template <typename... Pieces>
+std::string Concat(const Pieces&... pieces) {
+  std::string text;
+  (AppendPiece(text, pieces), ...);
+  return text;
+}
+
+/// printf into a string, for file names and formats that are written rarely.
+[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...);
+
+std::string RightAligned(std::string_view text, std::size_t width);
+std::string_view Trim(std::string_view text);
+
+inline bool Contains(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+/// Cuts `text` at every run of `delimiters`. A token that starts with a double quote runs to the
+/// closing quote and keeps both. `keep_empty` adds an empty token after a final delimiter.
+std::vector<std::string> SplitString(std::string_view text, std::string_view delimiters,
+                                     bool keep_empty = false);
+
+/// The offset of `pattern` in `text`: 0 both for a match at the start and for none.
+int StrPos(std::string_view text, std::string_view pattern);
+
+/// Keeps the characters `start` to `start + length`, both included.
+std::string& SubStrInPlace(std::string& text, int start, int length);
+
+/// Puts `directory` directly before `name`, unless the name starts with '/' or '~'.
+std::string PrefixPath(std::string_view directory, std::string_view name);
+
+}  // namespace brumo
