@@ -1,0 +1,96 @@
+#include <omp.h>
+
+#include "core/cell_loop.h"
+#include "core/zone_table.h"
+#include "support/test_run.h"
+
+namespace brumo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::vector<double> RasterOf(const Grid& grid) {
+  const Matrix matrix = grid.ToMatrix();
+  return {matrix.values().begin(), matrix.values().end()};
+}
+
+/// Large enough for threads, with zones that change along the rows.
+Rows StripedZones() {
+  Rows rows(90, std::vector<double>(90));
+  for (int row = 0; row < 90; ++row) {
+    for (int col = 0; col < 90; ++col) rows[row][col] = col < row / 3 ? kNo : (row + col) / 7 % 5;
+  }
+  return rows;
+}
+
+TEST(Grid, KeepsTheCellsOutsideTheCatchment) {
+  TestRun run({{kNo, 1, kNo, 1}, {kNo, kNo, kNo, kNo}, {1, 1, kNo, kNo}});
+  Grid& grid = run.AddGrid("height", {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  EXPECT_THAT(CellsOf(grid), ElementsAre(2, 4, 9, 10));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(grid.At({i / 4 + 1, i % 4 + 1}), i + 1);
+  EXPECT_TRUE(run.domain().extent(2).empty());
+  EXPECT_FALSE(run.domain().CellAt({4, 1}));
+
+  grid.Fill(0);
+  grid.FillGaps(-1);
+  EXPECT_THAT(RasterOf(grid), ElementsAre(1, 0, -1, 0, 5, 6, 7, 8, 0, 0, 11, 12));
+}
+
+TEST(ZoneTable, RanksCodesAndWeighsByArea) {
+  TestRun run({{1, 1, 1, 1, kNo}});
+  run.domain().SetAreas(std::vector{0.5, 1.0, 2.0, 0.5});
+  const ZoneTable zones =
+      RankSubbasins(run.diag(), run.AddGrid("codes", {{7, 0, 32767, 7, 5}}), "codes", "soil");
+  ASSERT_EQ(zones.count(), 3);
+  EXPECT_EQ(zones.ZoneOfCode(7), 2);
+  EXPECT_EQ(zones.ZoneOfCode(5), 0);
+  EXPECT_EQ(zones[2].cell_count, 2u);
+  EXPECT_EQ(zones[3].share, 0.5);
+  EXPECT_DOUBLE_EQ(zones.total_area(), 0.04);
+}
+
+TEST(ZoneTable, RefusesWhatCannotBeZones) {
+  TestRun run;
+  for (const auto& [value, code] :
+       {std::pair{-1.0, 3}, {32768, 3}, {2.5, 3}, {1e300, 3}, {kNo, 7}}) {
+    const Grid codes(run.domain(), value);
+    EXPECT_EQ(FailureCode([&] { RankModelZones(run.diag(), codes, "", ""); }), code) << value;
+  }
+}
+
+TEST(ZoneTable, AllowsFewerSubbasinsThanZones) {
+  Rows rows(1);
+  for (int code = 0; code <= 10000; ++code) rows[0].push_back(code);
+  TestRun run(rows);
+  const Grid& codes = run.grid("[zone_grid]");
+  EXPECT_EQ(RankModelZones(run.diag(), codes, "", "").count(), 10001);
+  EXPECT_EQ(FailureCode([&] { RankSubbasins(run.diag(), codes, "", ""); }), 4);
+}
+
+TEST(ZoneTable, SumsAreTheSameOnAnyNumberOfThreads) {
+  TestRun run(StripedZones());
+  const ZoneTable& zones = *run.context().zones;
+  const auto value = [](Cell cell) { return 1 / (1.0 + static_cast<double>(cell.index)); };
+  ZoneValues plain(zones.count() + 1);
+  for (const Cell cell : run.domain().cells()) plain[zones.ZoneOf(cell)] += value(cell);
+
+  omp_set_num_threads(1);
+  const ZoneValues sums = zones.Sum(value);
+  EXPECT_THAT(sums, ::testing::Pointwise(::testing::DoubleNear(1e-12), plain));
+  omp_set_num_threads(5);
+  EXPECT_THAT(zones.Sum(value), ElementsAreArray(sums));
+}
+
+TEST(CellLoop, CarriesTheFirstFailureOutOfTheThreads) {
+  TestRun run(StripedZones());
+  omp_set_num_threads(4);
+  const auto fail_in_places = [](Cell cell) {
+    if (cell.index == 2000) throw Failure(ErrorCode::kGridHole);
+    if (cell.index > 2000) throw Failure(ErrorCode::kUnexpected);
+  };
+  EXPECT_EQ(FailureCode([&] { ForEachCell(run.domain(), fail_in_places); }), 25);
+}
+
+}  // namespace
+}  // namespace brumo
