@@ -1,0 +1,25 @@
+#include "tables/landuse_entry.h"
+
+#include <cstdint>
+
+#include "core/errors.h"
+#include "tables/season.h"
+
+namespace brumo {
+
+double LanduseEntry::GetAlbedoForDate(const Date& date, const Site& site) const {
+  return GetAlbedoForDay(JulianDay(date), site);
+}
+
+double LanduseEntry::GetAlbedoForDay(int julian_day, const Site& site) const {
+  if (method == LanduseMethod::kOneLine) return Albedo[0];
+  return Season(*this, site).SegmentOf(julian_day).Interpolate(Albedo);
+}
+
+int JulianDay(const Date& date) {
+  const std::int64_t day = std::int64_t{date.day} + DayOfYear(0, date.month, IsLeapYear(date.year));
+  if (day < 0 || day > kFixPointYear) throw Failure(ErrorCode::kJulianDay);
+  return static_cast<int>(day);
+}
+
+}  // namespace brumo
