@@ -5,6 +5,9 @@
 #include "app/ctrl_c_menu.h"
 #include "core/build_info.h"
 #include "core/ctrl_c.h"
+#include "setup/process_regions.h"
+#include "setup/setup_module.h"
+#include "setup/tracer_table.h"
 
 namespace brumo {
 namespace {
@@ -29,7 +32,10 @@ void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase
 }  // namespace
 
 /// In the order of their construction.
-struct ModellApplication::Modules {};
+struct ModellApplication::Modules {
+  std::unique_ptr<defaultini> setup;
+  std::unique_ptr<tracer_ini_class> tracers;
+};
 
 ModellApplication::ModellApplication(DiagStream& diag,
                                      const std::optional<std::string>& control_file)
@@ -50,7 +56,16 @@ ModellApplication::ModellApplication(DiagStream& diag,
 ModellApplication::~ModellApplication() = default;
 
 void ModellApplication::init(const std::string& control_file) {
-  context_.control_file.name = control_file;
+  Modules& modules = *modules_;
+  modules.setup = std::make_unique<defaultini>(context_, control_file);
+  while (!modules.setup->InitNextStep()) {
+  }
+  modules.setup->CreateGridStatistics();
+  modules.setup->SetInitialised(true);
+  MakeMPIRegions(*modules.setup);
+
+  modules.tracers = std::make_unique<tracer_ini_class>(context_);
+  modules.tracers->SetInitialised(true);
 }
 
 int ModellApplication::run() {
@@ -65,7 +80,14 @@ int ModellApplication::run() {
 
 Date ModellApplication::CurrentDate() const { return kNoDate; }
 
-void ModellApplication::RunTimeStep(const Date& /*date*/) {}
+void ModellApplication::RunTimeStep(const Date& date) {
+  Modules& modules = *modules_;
+  modules.setup->ReadPeriodicGrids(date);
+
+  modules.setup->OutputStandardGrids(date);
+  modules.setup->OutputVariableGrids(date);
+  modules.setup->EndStepGridStatistics(date);
+}
 
 bool ModellApplication::AdvanceInputs() { return false; }
 
@@ -81,11 +103,14 @@ void ModellApplication::AnswerCtrlC() {
   InstallCtrlCHandler();
 }
 
-void ModellApplication::EndAfterThisStep() {}
+void ModellApplication::EndAfterThisStep() {
+  const Date date = CurrentDate();
+  modules_->setup->SetEndDate(date);
+}
 
-void ModellApplication::FlushOnRequest() {}
+void ModellApplication::FlushOnRequest() { modules_->setup->FlushGridStatistics(); }
 
-void ModellApplication::FlushAtEnd() {}
+void ModellApplication::FlushAtEnd() { modules_->setup->FlushGridStatistics(); }
 
 void ModellApplication::ClearMemory() {
   RunPhase(diag(), "Exception in Modellapplication::ClearMemory() caught!", [&] {
@@ -102,6 +127,10 @@ void ModellApplication::ClearMemory() {
   });
 }
 
-void ModellApplication::ReleaseModules() { diag().Debug("meteointerpolators are freed..."); }
+void ModellApplication::ReleaseModules() {
+  diag().Debug("meteointerpolators are freed...");
+  modules_->tracers->Release();
+  modules_->setup->Release();
+}
 
 }  // namespace brumo

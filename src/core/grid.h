@@ -30,6 +30,8 @@ class Grid {
   double At(Position at) const;
   Matrix ToMatrix() const;
 
+  /// Takes the values of another grid of the domain. Spans of the cells stay valid.
+  void Assign(const Grid& other) { *this = other; }
   /// Sets every catchment cell.
   void Fill(double value);
   /// Sets the cells within the row extents that are outside the catchment.

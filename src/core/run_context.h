@@ -7,6 +7,7 @@
 #include "core/diagnostics.h"
 #include "core/domain.h"
 #include "core/grid_table.h"
+#include "core/region_table.h"
 #include "core/run_settings.h"
 #include "core/storage_content_file.h"
 #include "core/zonal_statistics.h"
@@ -23,6 +24,7 @@ struct RunContext {
   RunSettings settings;
   std::optional<Domain> domain;
   std::optional<ZoneTable> zones;  // of the zone grid
+  RegionTable regions;
   GridTable grids;
   StatisticsTable statistics;
   StorageContentFile storage_content;

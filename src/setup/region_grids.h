@@ -1,0 +1,13 @@
+// The grids that tell every cell its regions and their weights.
+#pragma once
+
+#include "core/module.h"
+#include "core/region_table.h"
+
+namespace brumo {
+
+/// Ranks the regions of "regression_regions", which is made as one region if it is not supplied,
+/// and makes and writes the weights and the codes of the second and the third region.
+RegionTable MakeRegionWeightGrids(modelobject& module);
+
+}  // namespace brumo

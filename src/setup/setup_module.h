@@ -1,0 +1,65 @@
+// The first module of a run: it reads the control file and sets up the domain and its grids.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/module.h"
+#include "setup/coupling_settings.h"
+#include "setup/grid_statistics.h"
+#include "setup/periodic_grid.h"
+#include "setup/standard_grids.h"
+#include "setup/variable_grids.h"
+
+namespace brumo {
+
+/// Fills the run context, where the later modules find the settings, the domain, the zones and
+/// the regions. During the run it re-reads and writes the grids that it has registered.
+class defaultini : public modelobject {
+ public:
+  defaultini(RunContext& context, std::string control_file_path);
+
+  /// Runs the next stage of the set-up; true after the last.
+  bool InitNextStep();
+  void CreateGridStatistics();
+
+  /// The top of the elevation model, in m.
+  double GetMaxElevation() const { return max_elevation_; }
+
+  // The time step, in this order.
+  void ReadPeriodicGrids(const Date& date);
+  void OutputStandardGrids(const Date& date);
+  void OutputVariableGrids(const Date& date);
+  void EndStepGridStatistics(const Date& date) { grid_statistics_.Record(date); }
+
+  void FlushGridStatistics() { grid_statistics_.Flush(); }
+  void Release() override;
+
+ private:
+  bool knows_leap_years() const override { return true; }
+
+  // The stages of the set-up, in this order.
+  void ReadGeneralSections();
+  void ReadRadiationCorrectionSwitch();
+  void ReadZoneGrid();
+  void LoadInputGrids();
+  void MakeGeometryGrids();
+  void make_Slope_and_Aspect();
+  void check_ice_firn_grid();
+  void MakeRegionGrids();
+  void ReadCouplingSettings();
+
+  std::string control_file_path_;
+  std::size_t next_stage_ = 0;
+  InputGridSettings input_grids_;
+  bool radiation_correction_on_ = false;
+  VariableGrids variable_grids_;
+  int last_grid_index_ = 0;  // of all that the stages have registered
+  double max_elevation_ = kMissingValue;
+  std::vector<PeriodicGrid> periodic_grids_;
+  GridStatistics grid_statistics_;
+  std::optional<CouplingSettings> coupling_;
+};
+
+}  // namespace brumo

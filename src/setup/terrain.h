@@ -1,0 +1,31 @@
+// What the elevation model tells about the terrain: its top, its slopes and where they face.
+#pragma once
+
+#include <span>
+
+#include "core/module.h"
+
+namespace brumo {
+
+/// The rise of the ground per unit of distance.
+struct Gradient {
+  double east = 0;
+  double north = 0;
+};
+
+/// In degrees from 0 to 90.
+double SlopeAngle(Gradient gradient);
+/// The downhill direction in degrees, clockwise from north. Level ground faces north.
+double SlopeAspect(Gradient gradient);
+
+/// The mean of directions in degrees, taken along the shortest arc that holds them all. It sorts
+/// `directions`, of which there must be at least one.
+double MeanDirection(std::span<double> directions);
+
+/// Makes and writes those of "slope_angle" and "slope_aspect" that are not supplied.
+void ComputeSlopeAndAspect(modelobject& module);
+
+/// The largest value within the row extents; missing (-9999) if there is none.
+double GetGridMaximum(const Grid& grid);
+
+}  // namespace brumo

@@ -1,0 +1,21 @@
+// The section [variable_grids]: input grids that the sub-models may change during the run.
+#pragma once
+
+#include "core/module.h"
+
+namespace brumo {
+
+/// Where the variable grids stand in the grid table.
+struct VariableGrids {
+  int first_index = 0;
+  int count = 0;
+  /// The last of them with the identifier "soil_storage", or null.
+  Grid* soil_storage = nullptr;
+
+  bool Contains(int index) const { return index >= first_index && index < first_index + count; }
+};
+
+/// Reads the section, and reads or makes and registers each grid.
+VariableGrids ReadVariableGrids(modelobject& module);
+
+}  // namespace brumo
