@@ -83,6 +83,7 @@ Date ModellApplication::CurrentDate() const { return kNoDate; }
 void ModellApplication::RunTimeStep(const Date& date) {
   Modules& modules = *modules_;
   modules.setup->ReadPeriodicGrids(date);
+  modules.setup->UpdateActualParameters(date, kMinutesPerDay, SoilWaterGrids{});
 
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);

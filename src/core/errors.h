@@ -17,6 +17,7 @@ enum class ErrorCode {
   kParameterBlock = 10,
   kControlFileClose = 11,
   kGridTableFull = 12,
+  kAlbedoGrid = 12,
   kStatisticsOpen = 15,
   kStatisticsClose = 16,
   kControlFile = 17,

@@ -36,6 +36,8 @@ class Grid {
   void Fill(double value);
   /// Sets the cells within the row extents that are outside the catchment.
   void FillGaps(double value);
+  /// Sets all cells outside the catchment.
+  void FillOutside(double value) { outside_.assign(1, value); }
 
  private:
   const Domain* domain_;

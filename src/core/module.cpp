@@ -126,7 +126,7 @@ StatisticsSettings modelobject::StatisticsSettingsFor(const StatisticsOutput& ou
 
 void modelobject::SetDate(const Date& date) {
   const bool leap_year = knows_leap_years() && IsLeapYear(date.year);
-  const bool ends_day = HourAtStepEnd(date) == kHoursPerDay;
+  const bool ends_day = EndsDay(date);
   time_ = {.date = date,
            .ends_day = ends_day,
            .ends_month = ends_day && date.day == MonthLength(date.month, leap_year),

@@ -86,6 +86,8 @@ class modelobject : public memory_handling {
   void SetEndDate(const Date& date);
   /// Hours from a time stamp to the end of its step.
   double GetShiftHours() const { return settings().min_to_int_end / kMinutesPerHour; }
+  /// Whether the step of `date` is the last of its day.
+  bool EndsDay(const Date& date) const { return HourAtStepEnd(date) == kHoursPerDay; }
   int GetOutputInterval() const { return output_interval_.value_or(settings().output_interval); }
   void SetOutputInterval(int hours) { output_interval_ = hours; }
   /// Whether the step of `date` gets a progress line. With an output interval of 0 none does.

@@ -59,7 +59,7 @@ bool StepTime::Ends(Period period) const {
          (period == Period::kRun && ends_run);
 }
 
-WriteCode::WriteCode(int code) {
+WriteCode::WriteCode(int code) : digits(code) {
   if (code < 0) return;
   std::tie(grid_period, naming) = kUnitsDigit[code % 10];
   std::tie(aggregate, aggregate_period) = kTensDigit[code / 10 % 10];

@@ -28,6 +28,7 @@ enum class Aggregate { kNone, kSum, kMean };
 struct WriteCode {
   explicit WriteCode(int code);
 
+  int digits = 0;                       // as the control file gives them
   Period grid_period = Period::kNever;  // units
   Naming naming = Naming::kPlain;
   Aggregate aggregate = Aggregate::kNone;  // tens

@@ -1,6 +1,5 @@
 #include "setup/derived_grid.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace brumo {
@@ -30,10 +29,6 @@ Grid ZeroGridWithGaps(const Domain& domain) {
   return grid;
 }
 
-void MaskOutside(Grid& grid) {
-  Grid masked(grid.domain(), 0);
-  std::ranges::copy(grid.cells(), masked.cells().begin());
-  grid.Assign(masked);
-}
+void MaskOutside(Grid& grid) { grid.FillOutside(grid.domain().nodata()); }
 
 }  // namespace brumo

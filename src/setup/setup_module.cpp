@@ -8,6 +8,7 @@
 #include "setup/general_settings.h"
 #include "setup/preprocessor.h"
 #include "setup/region_grids.h"
+#include "setup/soil_grids.h"
 #include "setup/terrain.h"
 
 namespace brumo {
@@ -24,10 +25,14 @@ bool defaultini::InitNextStep() {
   };
   static constexpr std::array kStages = {
       Stage{&defaultini::ReadGeneralSections},
+      Stage{&defaultini::ReadTables},
       Stage{&defaultini::ReadRadiationCorrectionSwitch},
       Stage{&defaultini::ReadZoneGrid},
       Stage{&defaultini::LoadInputGrids},
       Stage{&defaultini::MakeGeometryGrids},
+      Stage{&defaultini::MakeLanduseGrids},
+      Stage{&defaultini::check_SOIL_Codes, "check_SOIL_Codes"},
+      Stage{&defaultini::make_nFK_kWert_and_Na, "make_nFK_kWert_and_Na"},
       Stage{&defaultini::make_Slope_and_Aspect, "make_Slope_and_Aspect"},
       Stage{&defaultini::check_ice_firn_grid, "check_ice_firn_grid"},
       Stage{&defaultini::MakeRegionGrids, "MakeRegionWeightGrids"},
@@ -77,6 +82,25 @@ void defaultini::MakeGeometryGrids() {
   max_elevation_ = GetGridMaximum(GetGrid(GridTable::kElevationIndex));
 }
 
+void defaultini::MakeLanduseGrids() {
+  GridTableEntry* landuse = grids().Find("landuse");
+  if (!landuse) return;
+  CheckLanduseCodes(*this, *landuse, tables_);
+  landuse_layers_.emplace(*this, *landuse, tables_);
+  diag().Debug("generateMultiLayerParameterGrids...");
+  parameter_grids_.generateMultiLayerParameterGrids(tables_.layer_count());
+  diag().Debug("...ok");
+}
+
+void defaultini::check_SOIL_Codes() {
+  soil_types_ = grids().Find("soil_types");
+  if (soil_types_) RenumberSoilCodes(*this, *soil_types_, tables_.soils);
+}
+
+void defaultini::make_nFK_kWert_and_Na() {
+  if (soil_types_) MakeSoilParameterGrids(*this, *soil_types_, tables_.soils);
+}
+
 void defaultini::make_Slope_and_Aspect() {
   if (radiation_correction_on_) ComputeSlopeAndAspect(*this);
 }
@@ -99,7 +123,19 @@ void defaultini::CreateGridStatistics() {
 }
 
 void defaultini::ReadPeriodicGrids(const Date& date) {
-  for (PeriodicGrid& grid : periodic_grids_) grid.Update(*this, date);
+  for (PeriodicGrid& grid : periodic_grids_) {
+    if (grid.Update(*this, date)) FollowChangedGrid(grid.entry(), date);
+  }
+}
+
+/// A land-use or soil grid that was re-read or restored holds codes again.
+void defaultini::FollowChangedGrid(GridTableEntry& entry, const Date& date) {
+  if (&entry == soil_types_) RenumberSoilCodes(*this, entry, tables_.soils);
+  if (landuse_layers_ && &entry == &landuse_layers_->source()) {
+    CheckLanduseCodes(*this, entry, tables_);
+    landuse_layers_->Refill();
+    parameter_grids_.FollowLanduse(date);
+  }
 }
 
 void defaultini::OutputStandardGrids(const Date& date) {
@@ -117,6 +153,7 @@ void defaultini::OutputVariableGrids(const Date& date) {
 }
 
 void defaultini::Release() {
+  parameter_grids_.WriteFinalStartTimes();
   FlushGridStatistics();
   modelobject::Release();
 }

@@ -10,7 +10,10 @@
 #include "setup/grid_statistics.h"
 #include "setup/periodic_grid.h"
 #include "setup/standard_grids.h"
+#include "setup/table_codes.h"
 #include "setup/variable_grids.h"
+#include "tables/parameter_grids.h"
+#include "tables/parameter_tables.h"
 
 namespace brumo {
 
@@ -27,8 +30,13 @@ class defaultini : public modelobject {
   /// The top of the elevation model, in m.
   double GetMaxElevation() const { return max_elevation_; }
 
+  const ParameterTables& tables() const { return tables_; }
+
   // The time step, in this order.
   void ReadPeriodicGrids(const Date& date);
+  void UpdateActualParameters(const Date& date, double step_minutes, const SoilWaterGrids& soil) {
+    parameter_grids_.UpdateActualParameters(date, step_minutes, soil);
+  }
   void OutputStandardGrids(const Date& date);
   void OutputVariableGrids(const Date& date);
   void EndStepGridStatistics(const Date& date) { grid_statistics_.Record(date); }
@@ -41,14 +49,20 @@ class defaultini : public modelobject {
 
   // The stages of the set-up, in this order.
   void ReadGeneralSections();
+  void ReadTables() { tables_ = ReadParameterTables(*this); }
   void ReadRadiationCorrectionSwitch();
   void ReadZoneGrid();
   void LoadInputGrids();
   void MakeGeometryGrids();
+  void MakeLanduseGrids();
+  void check_SOIL_Codes();
+  void make_nFK_kWert_and_Na();
   void make_Slope_and_Aspect();
   void check_ice_firn_grid();
   void MakeRegionGrids();
   void ReadCouplingSettings();
+
+  void FollowChangedGrid(GridTableEntry& entry, const Date& date);
 
   std::string control_file_path_;
   std::size_t next_stage_ = 0;
@@ -57,6 +71,10 @@ class defaultini : public modelobject {
   VariableGrids variable_grids_;
   int last_grid_index_ = 0;  // of all that the stages have registered
   double max_elevation_ = kMissingValue;
+  ParameterTables tables_;
+  std::optional<LanduseLayers> landuse_layers_;  // if there is a land-use grid
+  ParameterGrids parameter_grids_{*this, tables_.landuse};
+  GridTableEntry* soil_types_ = nullptr;
   std::vector<PeriodicGrid> periodic_grids_;
   GridStatistics grid_statistics_;
   std::optional<CouplingSettings> coupling_;

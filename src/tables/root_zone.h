@@ -1,7 +1,9 @@
 // Moving water between the root zone and the soil below it when the roots grow or retreat.
 #pragma once
 
-#include "core/grid.h"
+#include <vector>
+
+#include "core/module.h"
 
 namespace brumo {
 
@@ -28,26 +30,32 @@ struct RootZone {
 
 /// The root zone once its depth has changed by the factor `growth`. Soil changes sides with the
 /// water it holds; roots that reach beyond the soil below find saturated ground.
-inline RootZone ResizeRootZone(const RootZone& old, double growth) {
-  RootZone zone = old;
-  zone.capacity = old.capacity * growth;
-  const double gain = zone.capacity - old.capacity;  // mm
-  if (zone.capacity <= 0 || gain == 0) return old;
+RootZone ResizeRootZone(const RootZone& old, double growth);
 
-  const double water = old.moisture * old.capacity;                    // mm
-  const double water_below = old.moisture_below * old.capacity_below;  // mm
-  zone.capacity_below = old.capacity_below - gain;
-  if (gain < 0) {
-    zone.moisture_below = (water_below - gain * old.moisture) / zone.capacity_below;
-  } else if (gain <= old.capacity_below) {
-    zone.moisture = (water + gain * old.moisture_below) / zone.capacity;
-  } else {
-    zone.moisture = (water + water_below + (gain - old.capacity_below)) / zone.capacity;
-    zone.capacity_below = 0;
-    zone.moisture_below = 1;
-  }
-  zone.saturated_share = (old.saturated_share - 1) / growth + 1;
-  return zone;
-}
+/// Keeps every cell's root zone in step with the depth of its deepest roots.
+class RootZoneTransfer {
+ public:
+  /// Takes a vegetation layer's grid as it stands at the start. Layer 1 comes first.
+  void AddLayer(const Grid& root_depth) { layers_.push_back({&root_depth, root_depth}); }
+  /// Must come before `Follow`.
+  void LinkSoil(const modelobject& module, const SoilWaterGrids& soil);
+  /// After the daily update of the block's root depths.
+  void Follow(CellRange block);
+
+ private:
+  struct Layer {
+    const Grid* depth;
+    /// As the last update left it. The grid itself may have been lowered by permafrost since.
+    Grid old_depth;
+  };
+
+  double TakeGrowth(Cell cell);
+  void Resize(Cell cell, double growth);
+
+  std::vector<Layer> layers_;
+  SoilWaterGrids soil_;
+  Grid* capacity_ = nullptr;
+  Grid* moisture_ = nullptr;
+};
 
 }  // namespace brumo

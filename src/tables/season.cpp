@@ -50,7 +50,8 @@ DayValues Season::ValuesOn(const CalendarDay& day) const {
           .rs_evaporation = resistances.Interpolate(landuse_.rs_evaporation),
           .albedo = segment.Interpolate(landuse_.Albedo),
           .vegetation_start = GetVegetationStartForDay(next_fix_point, day.julian),
-          .vegetation_stop = GetVegetationStopForDay(next_fix_point, day.julian)};
+          .vegetation_stop = GetVegetationStopForDay(next_fix_point, day.julian),
+          .resets_vegetation_period = day.julian == landuse_.JDVegetationResetForBalance};
 }
 
 Segment Season::SegmentOf(int day) const { return SegmentBefore(FindFixPoint(day), day); }

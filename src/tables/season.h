@@ -41,6 +41,7 @@ struct DayValues {
   // The Julian day if the vegetation period starts or stops today, else -1; 0 if it never does.
   int vegetation_start = 0;
   int vegetation_stop = 0;
+  bool resets_vegetation_period = false;
 };
 
 /// The days by which altitude delays a fix point.

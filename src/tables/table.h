@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,7 +20,11 @@ class Table {
   Entry& operator[](int index) { return entries_[index - 1]; }
   const Entry& operator[](int index) const { return entries_[index - 1]; }
   /// The entry whose index a grid holds in a cell, which must not be nodata.
-  const Entry& OfCell(double index) const { return (*this)[static_cast<int>(index)]; }
+  const Entry& OfCell(double index) const {
+    // Only a grid that was supplied under a name that set-up gives can hold anything else.
+    if (index >= 1 && index <= size()) return (*this)[static_cast<int>(index)];
+    throw std::out_of_range("a land-use or soil grid holds a value that is no index of its table");
+  }
 
   auto begin() { return entries_.begin(); }
   auto end() { return entries_.end(); }
