@@ -5,6 +5,7 @@
 #include "app/ctrl_c_menu.h"
 #include "core/build_info.h"
 #include "core/ctrl_c.h"
+#include "meteo/meteo_inputs.h"
 #include "setup/process_regions.h"
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
@@ -34,6 +35,7 @@ void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase
 /// In the order of their construction.
 struct ModellApplication::Modules {
   std::unique_ptr<defaultini> setup;
+  std::unique_ptr<MeteoInputs> meteo;
   std::unique_ptr<tracer_ini_class> tracers;
 };
 
@@ -64,6 +66,7 @@ void ModellApplication::init(const std::string& control_file) {
   modules.setup->SetInitialised(true);
   MakeMPIRegions(*modules.setup);
 
+  modules.meteo = std::make_unique<MeteoInputs>(context_);
   modules.tracers = std::make_unique<tracer_ini_class>(context_);
   modules.tracers->SetInitialised(true);
 }
@@ -72,25 +75,25 @@ int ModellApplication::run() {
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
     do {
       if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
-      RunTimeStep(CurrentDate());
-    } while (AdvanceInputs());
+      RunTimeStep(modules_->meteo->GetCurrentDate());
+    } while (modules_->meteo->ReadNextTimeStep());
   });
   return static_cast<int>(GetCtrlCState());
 }
 
-Date ModellApplication::CurrentDate() const { return kNoDate; }
-
 void ModellApplication::RunTimeStep(const Date& date) {
   Modules& modules = *modules_;
+  modules.meteo->CalcStationRegression();
+  modules.meteo->InterpolateTimeStep(date);
+
   modules.setup->ReadPeriodicGrids(date);
   modules.setup->UpdateActualParameters(date, kMinutesPerDay, SoilWaterGrids{});
+  modules.meteo->WriteResultGrids();
 
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
   modules.setup->EndStepGridStatistics(date);
 }
-
-bool ModellApplication::AdvanceInputs() { return false; }
 
 void ModellApplication::AnswerCtrlC() {
   const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
@@ -105,13 +108,20 @@ void ModellApplication::AnswerCtrlC() {
 }
 
 void ModellApplication::EndAfterThisStep() {
-  const Date date = CurrentDate();
+  modules_->meteo->SetEndToCurrentDate();
+  const Date date = modules_->meteo->GetCurrentDate();
   modules_->setup->SetEndDate(date);
 }
 
-void ModellApplication::FlushOnRequest() { modules_->setup->FlushGridStatistics(); }
+void ModellApplication::FlushOnRequest() {
+  modules_->meteo->FlushStatistics();
+  modules_->setup->FlushGridStatistics();
+}
 
-void ModellApplication::FlushAtEnd() { modules_->setup->FlushGridStatistics(); }
+void ModellApplication::FlushAtEnd() {
+  modules_->meteo->FlushStatistics();
+  modules_->setup->FlushGridStatistics();
+}
 
 void ModellApplication::ClearMemory() {
   RunPhase(diag(), "Exception in Modellapplication::ClearMemory() caught!", [&] {
@@ -129,6 +139,7 @@ void ModellApplication::ClearMemory() {
 }
 
 void ModellApplication::ReleaseModules() {
+  modules_->meteo->Release();
   diag().Debug("meteointerpolators are freed...");
   modules_->tracers->Release();
   modules_->setup->Release();

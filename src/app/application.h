@@ -29,10 +29,7 @@ class ModellApplication : public memory_handling {
 
   void init(const std::string& control_file);
 
-  Date CurrentDate() const;
   void RunTimeStep(const Date& date);
-  /// False once the inputs have ended.
-  bool AdvanceInputs();
 
   void AnswerCtrlC();
   void EndAfterThisStep();

@@ -1,6 +1,7 @@
 #include "support/scenario.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace brumo {
@@ -122,6 +123,33 @@ void Scenario::ListGrid(const std::string& section, NamedTexts& grids,
   for (const auto& grid : grids) AppendToSection(section, grid.second);
 }
 
+void Scenario::AddMeteo(const std::string& name, const std::vector<double>& series) {
+  AddStationMeteo(name, {{geometry_.xllcorner, geometry_.yllcorner, 0, series}}, {.method = 4});
+}
+
+void Scenario::AddStationMeteo(const std::string& name, const std::vector<TestStation>& stations,
+                               const MeteoSection& section) {
+  if (stations_.insert_or_assign(name, stations).second) AppendToSection("meteo_names", name);
+  SetSection("meteo_data_count", Concat(stations_.size()));
+  SetSection(name, section.Text(name));
+}
+
+std::vector<Date> Scenario::StepDates() const {
+  using namespace std::chrono;
+  const hours day_end(start_.hour == 0 ? 0 : 1);  // turns hour 0 into hour 24 of the day before
+  const auto time_of = [](const Date& date) {
+    return sys_days(year(date.year) / date.month / date.day) + hours(date.hour) + minutes(0);
+  };
+  std::vector<Date> dates;
+  for (auto time = time_of(start_); time <= time_of(end_); time += minutes(time_step_)) {
+    const sys_days midnight = floor<days>(time - day_end);
+    const year_month_day day(midnight);
+    dates.push_back({int(day.year()), int(unsigned(day.month())), int(unsigned(day.day())),
+                     int(floor<hours>(time - midnight).count())});
+  }
+  return dates;
+}
+
 void Scenario::PutGrid(const std::string& path, const Rows& rows) const {
   std::string text =
       Concat("ncols ", geometry_.ncols, "\nnrows ", geometry_.nrows, "\nxllcorner ",
@@ -142,6 +170,9 @@ void Scenario::Write() const {
   std::string text = Concat("$set $time = ", time_step_, "\n");
   for (const auto& [name, lines] : sections_) text += Concat("\n[", name, "]\n", lines);
   PutFile(kControlFile, text + "\n");
+  for (const auto& [name, stations] : stations_) {
+    PutFile(name + ".dat", StationFileText(stations, StepDates()));
+  }
 }
 
 ProgramResult Scenario::Run(int threads) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/meteo_input.h"
 #include "support/program.h"
 #include "support/test_run.h"
 
@@ -44,6 +45,20 @@ class Scenario {
   void AddVariableGrid(const std::string& identifier, const Rows& rows, int write_code = 0);
   void AddVariableGrid(const std::string& identifier, double value, int write_code = 0);
 
+  /// Meteorological inputs, whose rows are the steps of the run. They replace an earlier input of
+  /// the same name. The results are "out/<name>.asc" and "out/<name>.txt".
+  /// The same in all cells, with one value per step. The values repeat if the period is longer.
+  void AddMeteo(const std::string& name, const std::vector<double>& series);
+  void AddMeteo(const std::string& name, std::initializer_list<double> series) {
+    AddMeteo(name, std::vector(series));
+  }
+  void AddMeteo(const std::string& name, double value) { AddMeteo(name, std::vector{value}); }
+  /// Interpolated from the station file "<name>.dat", which is written with the control file.
+  void AddStationMeteo(const std::string& name, const std::vector<TestStation>& stations,
+                       const MeteoSection& section = {});
+  /// The time stamps of the period. A day ends at hour 24, unless the period starts at hour 0.
+  std::vector<Date> StepDates() const;
+
   /// Writes an ASCII grid file with the geometry of the catchment.
   void PutGrid(const std::string& path, const Rows& rows) const;
   /// `value` in every cell of the raster.
@@ -76,6 +91,7 @@ class Scenario {
   NamedTexts sections_;
   NamedTexts standard_grids_;
   NamedTexts variable_grids_;
+  std::map<std::string, std::vector<TestStation>> stations_;
 };
 
 /// For `ASSERT_TRUE(Succeeded(scenario.Run()))`: a failure shows the end of the console.
