@@ -6,6 +6,7 @@
 #include "core/build_info.h"
 #include "core/ctrl_c.h"
 #include "meteo/meteo_inputs.h"
+#include "output/special_output.h"
 #include "setup/process_regions.h"
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
@@ -37,6 +38,7 @@ struct ModellApplication::Modules {
   std::unique_ptr<defaultini> setup;
   std::unique_ptr<MeteoInputs> meteo;
   std::unique_ptr<tracer_ini_class> tracers;
+  std::unique_ptr<SpecialOutputClass> points;
 };
 
 ModellApplication::ModellApplication(DiagStream& diag,
@@ -69,6 +71,8 @@ void ModellApplication::init(const std::string& control_file) {
   modules.meteo = std::make_unique<MeteoInputs>(context_);
   modules.tracers = std::make_unique<tracer_ini_class>(context_);
   modules.tracers->SetInitialised(true);
+
+  modules.points = std::make_unique<SpecialOutputClass>(context_);
 }
 
 int ModellApplication::run() {
@@ -93,6 +97,7 @@ void ModellApplication::RunTimeStep(const Date& date) {
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
   modules.setup->EndStepGridStatistics(date);
+  modules.points->RunTimeStep(date);
 }
 
 void ModellApplication::AnswerCtrlC() {
@@ -111,15 +116,18 @@ void ModellApplication::EndAfterThisStep() {
   modules_->meteo->SetEndToCurrentDate();
   const Date date = modules_->meteo->GetCurrentDate();
   modules_->setup->SetEndDate(date);
+  modules_->points->SetEndDate(date);
 }
 
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
+  modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
 
 void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
+  modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
 
@@ -142,6 +150,7 @@ void ModellApplication::ReleaseModules() {
   modules_->meteo->Release();
   diag().Debug("meteointerpolators are freed...");
   modules_->tracers->Release();
+  modules_->points->Release();
   modules_->setup->Release();
 }
 

@@ -46,6 +46,7 @@ enum class ErrorCode {
   kTracerName = 59,
   kTimeInterval = 63,
   kStorageFileOpen = 64,
+  kPointFileAppend = 65,
   kCellSize = 66,
   kStationMesh = 70,
   kStorageContent = 71,
@@ -55,6 +56,7 @@ enum class ErrorCode {
   kOutputListOrder = 97,
   kKilledByUser = 98,
   kUnexpected = 103,
+  kPointSection = 104,
   kMultilayerEntry = 110,
   kMultilayerCount = 111,
   kSuperpositionBlock = 133,
@@ -66,6 +68,10 @@ enum class ErrorCode {
   kMultilayerCode = 311,
   kLayerCode = 312,
   kDiagnosticsFile = 320,
+  kPointCoordinates = 1006,
+  kPointLevels = 1007,
+  kPointFileCreate = 1007,
+  kPointOutside = 1008,
 };
 
 /// Ends a run. Its message has been written already: see `DiagStream::Fatal`.
