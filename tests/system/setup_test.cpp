@@ -24,5 +24,68 @@ TEST(Setup, AModelWithEverythingOffWritesItsDerivedGrids) {
   EXPECT_THAT(result.console, HasSubstr("ice-grid not found in memory (at position 8)"));
 }
 
+TEST(Setup, EveryMandatorySectionIsMissed) {
+  for (const std::string name :
+       {"output_interval", "output_list", "coordinates", "meteo_data_count", "meteo_names",
+        "zone_grid", "elevation_model", "standard_grids", "model_time", "radiation_correction",
+        "variable_grids", "region_transition_distance", "substance_transport"}) {
+    Scenario scenario;
+    scenario.RemoveSection(name);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 17, "[" + name + "]; (EOF)not found!"));
+  }
+}
+
+TEST(Setup, FaultySectionsEndTheRun) {
+  std::string too_many_grids = "1000";
+  for (int i = 0; i < 1000; ++i) too_many_grids += "\nf g 0 readcode=0";
+  const std::tuple<std::string, std::string, int, std::string> cases[] = {
+      {"output_interval", "often", 17, "output control; not found!"},
+      {"output_list", "2\n3\n3", 97, "order of subbasin codes"},
+      {"output_list", "2000000000\n3", 17, "codes in output-list"},
+      {"coordinates", "47\n15\n15", 17, "time shift of data time to lokal time"},
+      {"meteo_data_count", "2000000000", 17, "names in [meteo_names]"},
+      {"model_time", "1\n1\n1\n2001\n24", 17, "and day in ; defaults"},
+      {"zone_grid", "missing.asc", 21, "error opening missing.asc"},
+      {"standard_grids", "1\na.asc a readcode=0", 17, "the fillcode for standard grid 1 (found"},
+      {"standard_grids", "1\na.asc a 0 writecode=x", 17, "a whole number after writecode"},
+      {"standard_grids", "1\na.asc a 0 outname", 17, "a name after outname"},
+      {"standard_grids", "1\na.asc a 0 periodicity = 1 M", 17, "after periodicity"},
+      {"standard_grids", too_many_grids, 12, "no free grid"},
+      {"variable_grids", "1\na.asc a 0\n", 17, "file for vargrid 1 or the identifier"},
+      {"variable_grids", "1\nx.asc CellSizeX 0 0\n0\n0", 66,
+       "x direction is zero at row 1, column 1,\nread from file x.asc"},
+      {"variable_grids", "1\ny.asc CellSizeY 0 0\n0\n0", 66, "y direction is zero"},
+      {"variable_grids",
+       "3\nx CellSizeX 0 50\n0\n0\ny CellSizeY 0 20\n0\n0\na RelCellArea 0 1\n0\n0", 66,
+       "area is 0.1 and differs from \nthe relative grid cell size 1 (from a) by more than "
+       "0.001%%"},
+      {"variable_grids", "1\nr regression_regions 0 0\n0\n0", 3, "invalid region code in r!"},
+      {"variable_grids", "1\nr regression_regions 0 1.5\n0\n0", 3, "invalid region code in r!"},
+  };
+  for (const auto& [section, text, code, message] : cases) {
+    Scenario scenario;
+    scenario.SetSection(section, text);
+    EXPECT_TRUE(FailedWith(scenario.Run(), code, message)) << message;
+  }
+}
+
+TEST(Setup, ThirtyRegionsGiveTheSameWeightsOnAnyNumberOfThreads) {
+  Rows regions(60, std::vector<double>(50));
+  for (int row = 0; row < 60; ++row) {
+    for (int col = 0; col < 50; ++col) regions[row][col] = 1 + row / 10 * 5 + col / 10;
+  }
+  Scenario scenario(regions);
+  scenario.AddStandardGrid("regression_regions", regions);
+  scenario.SetSection("region_transition_distance", "750");
+  ASSERT_TRUE(Succeeded(scenario.Run(1)));
+  const auto on_one_thread = Scenario::Outputs();
+  ASSERT_TRUE(Succeeded(scenario.Run(4)));
+  EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
+
+  regions[0][0] = 31;
+  scenario.AddStandardGrid("regression_regions", regions);
+  EXPECT_TRUE(FailedWith(scenario.Run(), 4, "too much zones in regression_regions, (max. 30)!"));
+}
+
 }  // namespace
 }  // namespace brumo
