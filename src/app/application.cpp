@@ -10,6 +10,8 @@
 #include "setup/process_regions.h"
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
+#include "vertical/interception/interception_model.h"
+#include "vertical/soil/infiltration_model.h"
 
 namespace brumo {
 namespace {
@@ -38,6 +40,8 @@ struct ModellApplication::Modules {
   std::unique_ptr<defaultini> setup;
   std::unique_ptr<MeteoInputs> meteo;
   std::unique_ptr<tracer_ini_class> tracers;
+  std::unique_ptr<interzeptionsmodellklasse> interception;
+  std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
   std::unique_ptr<SpecialOutputClass> points;
 };
 
@@ -72,6 +76,12 @@ void ModellApplication::init(const std::string& control_file) {
   modules.tracers = std::make_unique<tracer_ini_class>(context_);
   modules.tracers->SetInitialised(true);
 
+  const ParameterTables& tables = modules.setup->tables();
+  modules.interception = std::make_unique<interzeptionsmodellklasse>(context_, tables);
+  modules.soil = std::make_unique<infiltrationsmodellklasse>(context_, tables);
+  modules.interception->SetInitialised(true);
+  modules.soil->SetInitialised(true);
+
   modules.points = std::make_unique<SpecialOutputClass>(context_);
 }
 
@@ -91,8 +101,11 @@ void ModellApplication::RunTimeStep(const Date& date) {
   modules.meteo->InterpolateTimeStep(date);
 
   modules.setup->ReadPeriodicGrids(date);
-  modules.setup->UpdateActualParameters(date, kMinutesPerDay, SoilWaterGrids{});
+  modules.setup->UpdateActualParameters(date, kMinutesPerDay, modules.soil->water_grids());
   modules.meteo->WriteResultGrids();
+
+  modules.interception->RunTimeStep(date);
+  modules.soil->RunTimeStep(date);
 
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
@@ -115,18 +128,24 @@ void ModellApplication::AnswerCtrlC() {
 void ModellApplication::EndAfterThisStep() {
   modules_->meteo->SetEndToCurrentDate();
   const Date date = modules_->meteo->GetCurrentDate();
+  modules_->interception->SetEndDate(date);
+  modules_->soil->SetEndDate(date);
   modules_->setup->SetEndDate(date);
   modules_->points->SetEndDate(date);
 }
 
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
+  modules_->interception->FlushStatistics();
+  modules_->soil->FlushStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
 
 void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
+  modules_->interception->FlushStatistics();
+  modules_->soil->FlushStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
@@ -149,6 +168,8 @@ void ModellApplication::ClearMemory() {
 void ModellApplication::ReleaseModules() {
   modules_->meteo->Release();
   diag().Debug("meteointerpolators are freed...");
+  modules_->soil->Release();
+  modules_->interception->Release();
   modules_->tracers->Release();
   modules_->points->Release();
   modules_->setup->Release();
