@@ -53,11 +53,12 @@ inline void Reinfiltrate(SoilColumn& soil, double nFK, const SubbasinParameters&
   AddToRootZone(soil, nFK, flow);
 }
 
-/// A water table below the roots fills the part of the inactive soil that it rises into.
+/// A water table below the roots fills the part of the inactive soil that it has risen into, once
+/// that part is deeper than the root zone.
 inline void RiseBelowRoots(SoilColumn& soil, double nFK, double SBmax) {
   soil.SSP = SBmax > 0 ? 1 - soil.SD / SBmax : 1;
-  const double inactive_bottom = nFK > 0 ? 1 - soil.nFKia / nFK : 1;
-  if (inactive_bottom >= soil.SSP) return;
+  const double threshold = nFK > 0 ? 1 - soil.nFKia / nFK : 1;
+  if (soil.SSP <= threshold) return;
   soil.SD += (1 - soil.SBia) * (soil.nFKia + soil.SSP * nFK);
   soil.nFKia = -soil.SSP * nFK;
 }

@@ -33,15 +33,15 @@ TEST(SoilColumn, CapillaryRiseFollowsTheWaterTable) {
        0.6,
        0,
        1},
-      // 60 - 40 mm of inactive capacity are flooded, of which a quarter was empty.
+      // 140 - 40 mm of inactive capacity are flooded, of which a quarter was empty.
       {"into the inactive soil",
-       {.SB = 0.6, .SD = 150, .nFKia = 60, .SBia = 0.75},
+       {.SB = 0.6, .SD = 150, .nFKia = 140, .SBia = 0.75},
        0.6,
-       155,
+       175,
        -0.5,
        40,
        0.75},
-      {"below it", {.SB = 0.6, .SD = 150, .nFKia = 30, .SBia = 0.75}, 0.6, 150, -0.5, 30, 0.75}};
+      {"less than a root zone into it", {.SB = 0.6, .SD = 150, .nFKia = 110, .SBia = 0.75}, 0.6, 150, -0.5, 110, 0.75}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SoilColumn soil = c.before;
