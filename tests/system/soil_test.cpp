@@ -1,7 +1,25 @@
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+
 #include "support/soil_model.h"
 
 namespace brumo {
 namespace {
+
+using ::testing::DoubleNear;
+using ::testing::Pointwise;
+
+const Rows kFourCells = {{1, 1, 1, 1}};
+
+std::vector<double> Runoff() { return TableColumn("out/qg.txt", 0); }
+
+void AddLakeOnFirstCell(Scenario& scenario) {
+  scenario.AddStandardGrid("lake_codes", {{1, kNo, kNo, kNo}});
+  scenario.AddStandardGrid("max_ponding_storage", 2);
+  scenario.AddVariableGrid("ponding_storage_top", 0);
+  scenario.SetSection("lake_model", "1\n1\n0.1\n0.001\n0");
+}
 
 TEST(SoilRun, InfiltrationMatchesAHandCalculation) {
   Scenario scenario;
@@ -9,17 +27,114 @@ TEST(SoilRun, InfiltrationMatchesAHandCalculation) {
   SwitchOnSoilModel(scenario, {{1}}, {.k_ELS_QD = 0.001, .SDini = 3});
   scenario.AddStandardGrid("hydraulic_conductivity", 10 / 8.64e7);
   scenario.SetSection("infiltration_model", InfiltrationSection(0.2));
-  scenario.AddStandardGrid("precipitation", 40);
+  scenario.AddMeteo("precipitation", {40, 10, 0});
   ASSERT_TRUE(Succeeded(scenario.Run()));
   // With Ks = 10 mm and n_f * suction = 30 mm, 3.75 + sqrt(639.0625) of the 40 mm infiltrate.
-  const double excess = (40 - 29.02968) * 0.8;
-  EXPECT_NEAR(TableColumn("out/excess.txt", 0).at(0), excess, 2e-5);
+  const std::vector<double> excess = {(40 - 29.02968) * 0.8, 0, 0};
+  EXPECT_THAT(TableColumn("out/excess.txt", 0), Pointwise(DoubleNear(2e-5), excess));
+  EXPECT_THAT(TableColumn("out/qd.txt", 0), Pointwise(DoubleNear(2e-5), excess));
+  EXPECT_NEAR(GridValues("out/peak.grd").at(0), excess[0], 1e-3);
 }
 
 TEST(SoilRun, InfiltrationNeedsTheSoilModel) {
   Scenario scenario;
   scenario.SetSection("infiltration_model", InfiltrationSection(0));
   EXPECT_TRUE(FailedWith(scenario.Run(), 47, "Das Infiltrationsmodell kann nur"));
+}
+
+TEST(SoilRun, ADrySpellFollowsTheAnalyticalRecessionAlsoWithALake) {
+  for (const bool with_lake : {false, true}) {
+    SCOPED_TRACE(with_lake);
+    Scenario scenario(kFourCells);
+    scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
+    SwitchOnSoilModel(scenario, kFourCells);
+    scenario.AddStandardGrid("topographic_faktor", {{21, 19, 19.5, 20.5}});
+    scenario.AddMeteo("precipitation", 0);
+    if (with_lake) AddLakeOnFirstCell(scenario);
+    ASSERT_TRUE(Succeeded(scenario.Run()));
+
+    const double m = 50;
+    const double first = 6e7 * 1440 * 0.1 * std::exp(-20 - 100 / m);
+    const std::vector<double> runoff = Runoff();
+    ASSERT_EQ(runoff.size(), 365u);
+    for (int day = 0; day < 365; ++day) {
+      const double exact = 1 / (1 / first + day / m);
+      ASSERT_NEAR(runoff[day], exact, exact * first / (2 * m)) << day;
+    }
+    const double drained = std::accumulate(runoff.begin(), runoff.end(), 0.0);
+    EXPECT_NEAR(TableColumn("out/sd.txt", 0).back(), 100 + drained, 1e-3);
+  }
+}
+
+TEST(SoilRun, SteadyRainComesOutAsTheSameRunoff) {
+  Scenario scenario(kFourCells);
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
+  SwitchOnSoilModel(scenario, kFourCells, {.method = 2, .alpha = 0.05, .Rrueck = 0.5});
+  scenario.AddStandardGrid("topographic_faktor", {{23, 18, 19, 20}});
+  scenario.AddStandardGrid("RelCellArea", {{0.5, 0.6, 0.7, 0.8}});
+  scenario.AddMeteo("precipitation", 6);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_NEAR(Runoff().back(), 6, 1e-4);
+}
+
+TEST(SoilRun, RunoffThatIsNotFiniteEndsTheRun) {
+  Scenario scenario(Rows{{7}});
+  SwitchOnSoilModel(scenario, {{7}}, {.m = 1e-4, .SDini = -1});
+  scenario.AddMeteo("precipitation", 0);
+  EXPECT_TRUE(FailedWith(scenario.Run(), 103, "subbasin 7 is not finite on 1.1.2001 24. h"));
+  EXPECT_FALSE(std::filesystem::exists("out/state.txt"));
+}
+
+TEST(SoilRun, AWarmStartFollowsTheUnbrokenRunAlsoWithALake) {
+  const std::vector<double> rain = {0, 30, 5, 0, 0, 0, 0, 0, 12, 0};
+  for (const bool with_lake : {false, true}) {
+    SCOPED_TRACE(with_lake);
+    Scenario scenario(kFourCells);
+    const auto run = [&](int first_day, int last_day, int read_mode) {
+      scenario.SetPeriod({2001, 1, first_day, 24}, {2001, 1, last_day, 24});
+      SwitchOnSoilModel(scenario, kFourCells, {.Tkorr = 0.02, .read_mode = read_mode});
+      scenario.AddStandardGrid("topographic_faktor", {{19, 18, 20, 23}});
+      scenario.AddStandardGrid("flow_times", {{1, 1, 1e5, 2e5}});
+      scenario.AddMeteo("precipitation", rain);
+      EXPECT_TRUE(Succeeded(scenario.Run()));
+      return Runoff();
+    };
+    if (with_lake) AddLakeOnFirstCell(scenario);
+    const std::vector<double> unbroken = run(1, 30, 0);
+    run(1, 10, 0);
+    for (const std::string& name : FilesIn("out")) std::filesystem::copy("out/" + name, name);
+    const std::vector<double> continued = run(11, 30, 1);
+
+    // The deficit grid lacks the last step's base flow, which is about 1 % of m.
+    ASSERT_EQ(continued.size(), 20u);
+    for (int day = 0; day < 20; ++day) {
+      EXPECT_NEAR(continued[day], unbroken[10 + day], 0.02 * unbroken[10 + day]) << day;
+    }
+  }
+}
+
+TEST(SoilRun, GivesTheSameBytesOnAnyNumberOfThreads) {
+  constexpr int kSide = 60;
+  const auto grid = [](const auto& value) {
+    Rows rows(kSide, std::vector<double>(kSide));
+    for (int i = 0; i < kSide * kSide; ++i) rows[i / kSide][i % kSide] = value(i);
+    return rows;
+  };
+  const Rows subbasins = grid([](int i) { return 1 + i % kSide / 20; });
+  Scenario scenario(subbasins);
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 1, 20, 24});
+  scenario.SetSection("output_interval",
+                      "24\n0\n0\n0\nWriteDoubleGrids = 1\nDefaultOutputDirectory = out/");
+  SwitchOnSoilModel(scenario, subbasins, {.method = 2, .alpha = 0.05, .Rrueck = 0.5});
+  scenario.SetSection("infiltration_model", InfiltrationSection(0.2));
+  scenario.AddStandardGrid("topographic_faktor", grid([](int i) { return 20 + 3 * std::sin(i); }));
+  scenario.AddStandardGrid("hydraulic_conductivity", grid([](int i) { return i % 9 * 1e-7; }));
+  scenario.AddStandardGrid("flow_times", grid([](int i) { return i % 7 * 5e4; }));
+  scenario.AddMeteo("precipitation", {0, 33.3, 7.1, 0, 60});
+  ASSERT_TRUE(Succeeded(scenario.Run(1)));
+  const auto on_one_thread = Scenario::Outputs();
+  ASSERT_TRUE(Succeeded(scenario.Run(4)));
+  EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
 }
 
 }  // namespace

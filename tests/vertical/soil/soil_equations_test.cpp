@@ -41,7 +41,13 @@ TEST(SoilColumn, CapillaryRiseFollowsTheWaterTable) {
        -0.5,
        40,
        0.75},
-      {"less than a root zone into it", {.SB = 0.6, .SD = 150, .nFKia = 110, .SBia = 0.75}, 0.6, 150, -0.5, 110, 0.75}};
+      {"less than a root zone into it",
+       {.SB = 0.6, .SD = 150, .nFKia = 110, .SBia = 0.75},
+       0.6,
+       150,
+       -0.5,
+       110,
+       0.75}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SoilColumn soil = c.before;
