@@ -49,7 +49,8 @@ TEST_F(TableCodes, BecomeIndicesAndGiveTheStartGrids) {
   EXPECT_EQ(setup_.FindGrid("landuse"), nullptr);
   EXPECT_THAT(Cells("landuse1"), ElementsAre(2, 1));
   EXPECT_EQ(setup_.GetGrid("landuse1").At({1, 3}), 3);
-  EXPECT_THAT(console_.str(), HasSubstr("2 replaced by 1 ...\n1 replaced by 2 ...\n30 replaced by 3"));
+  EXPECT_THAT(console_.str(),
+              HasSubstr("2 replaced by 1 ...\n1 replaced by 2 ...\n30 replaced by 3"));
   EXPECT_THAT(GridValues("out/root_depth1"), ElementsAre(0.5, 2, kNo));
   EXPECT_THAT(GridValues("out/SurfaceEvaporationResistance"), ElementsAre(200, 200, kNo));
   EXPECT_THAT(GridValues("out/soil_types.$fk"), ElementsAre(150, 200, 0));
@@ -95,7 +96,8 @@ TEST_F(TableCodes, DailyUpdateFollowsARereadLanduse) {
   std::vector<Grid> soil(4, Grid(setup_.domain(), 0));
   for (const int day : {1, 2}) {
     setup_.ReadPeriodicGrids({2001, 1, day, 24});
-    setup_.UpdateActualParameters({2001, 1, day, 24}, 1440, {&soil[0], &soil[1], &soil[2], &soil[3]});
+    setup_.UpdateActualParameters({2001, 1, day, 24}, 1440,
+                                  {&soil[0], &soil[1], &soil[2], &soil[3]});
   }
   EXPECT_THAT(Cells("root_depth1"), ElementsAre(3, 2));
   EXPECT_THAT(Cells("available_soil_moisture"), ElementsAre(900, 200));
@@ -109,9 +111,9 @@ TEST_F(TableCodes, UnknownCodesEndTheRun) {
   scenario_.AddStandardGrid("landuse", {{1, kNo, 1}});
   EXPECT_TRUE(FailedWith(scenario_.Run(), 31, "land use -9999 in grid landuse (landuse)"));
   UseLayers("30, 4");
-  EXPECT_TRUE(FailedWith(scenario_.Run(), 312 % 256, "Here, code 4 is missing."));
+  EXPECT_TRUE(FailedWith(scenario_.Run(), 312, "Here, code 4 is missing."));
   UseLayers("-9999, 2");
-  EXPECT_TRUE(FailedWith(scenario_.Run(), 312 % 256, "line 1 contains -9999 as first layer code"));
+  EXPECT_TRUE(FailedWith(scenario_.Run(), 312, "line 1 contains -9999 as first layer code"));
   UseLayers("30, 2");
   scenario_.AddStandardGrid("landuse2", 30);
   EXPECT_TRUE(FailedWith(scenario_.Run(), 31, "landuse2 is made from the grid landuse"));

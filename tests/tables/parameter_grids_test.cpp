@@ -14,8 +14,8 @@ using ::testing::Not;
 TEST(ParameterGrids, InterpolateBetweenFixPointsAndAroundTheYear) {
   VegetationRun run;
   run.Start({LanduseBlock(1, "")});
-  const std::pair<int, double> kLeafAreas[] = {{17, 2},  {100, 1}, {150, 1.5},
-                                               {300, 3}, {350, 3 - 2 * 50 / 166.0}, {365 + 17, 2}};
+  const std::pair<int, double> kLeafAreas[] = {
+      {17, 2}, {100, 1}, {150, 1.5}, {300, 3}, {350, 3 - 2 * 50 / 166.0}, {365 + 17, 2}};
   for (const auto& [day, leaf_area] : kLeafAreas) {
     run.RunThrough(day);
     EXPECT_DOUBLE_EQ(run.Value("leaf_area_index1"), leaf_area) << "day " << day;
@@ -42,8 +42,9 @@ TEST(ParameterGrids, OneLineResistancesRunFromMidMonthToMidMonth) {
                                             {{2001, 12, 31, 24}, 120 - 110 * 16 / 31.0},
                                             {{2001, 1, 1, 24}, 120 - 110 * 17 / 31.0}};
   VegetationRun run;
-  run.Start({"1 a 0.2 10 20 30 40 50 60 70 80 90 100 110 120 60 120 240 300 "
-             "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"});
+  run.Start(
+      {"1 a 0.2 10 20 30 40 50 60 70 80 90 100 110 120 60 120 240 300 "
+       "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"});
   for (const auto& [date, resistance] : kCases) {
     run.Step(date, 1440);
     EXPECT_DOUBLE_EQ(run.Value("SurfaceCanopyResistance1"), resistance) << DateText(date);
@@ -57,7 +58,7 @@ TEST(ParameterGrids, SuppliedGridsHoldOnlyUntilTheFirstUpdate) {
   VegetationRun run;
   run.AddGrid("leaf_area_index1", 7);
   run.AddGrid("vegetation_coverage_degree1", 1.5);
-  run.Start({LanduseBlock(1, "useInternalParameters = 1000110; LAI = -1 -1 -1; Z0 = 0 0 0;")});
+  run.Start({LanduseBlock(1, "useInternalParameters = 1000111; LAI = -1 -1 -1; Z0 = 0 0 0;")});
   const auto values = [&] {
     std::vector<double> result;
     for (const char* name :

@@ -21,8 +21,9 @@ std::string Dynamic(int method, const std::string& keys = "") {
       "DP4_t_xs1 = 200; DP4_SPSLF = 4;"};
   return LanduseBlock(
       1,
-      Concat(keys, kMethodKeys[method - 1],
-             "F* = 100; DP1_t1_dorm = 60; DP1_T_Bf = 0; JDReset_TStart = 1; maxStartJDforDP1 = 150;"),
+      Concat(
+          keys, kMethodKeys[method - 1],
+          "F* = 100; DP1_t1_dorm = 60; DP1_T_Bf = 0; JDReset_TStart = 1; maxStartJDforDP1 = 150;"),
       Concat("DynamicPhenology_", method));
 }
 
@@ -63,7 +64,8 @@ TEST_F(Phenology, DailyStepsAreCountedUnderTheDayBefore) {
 
 TEST_F(Phenology, ChillingUnitsSetTheThreshold) {
   Start({Dynamic(2)});
-  EXPECT_THAT(console(), HasSubstr("\"DP2_Offset_1\" not found for land use 1; Using default of -3.4"));
+  EXPECT_THAT(console(),
+              HasSubstr("\"DP2_Offset_1\" not found for land use 1; Using default of -3.4"));
   RunThrough(99, 5);
   EXPECT_NEAR(Value("FStar_ForcingThreshold1"), 300 * std::exp(-0.99), 1e-9);  // 111.5
   ExpectLeafAreas(kMild, {{107, 1}, {117, 3.5}, {243, 5 - 2 * 116 / 173.0}});
@@ -142,7 +144,8 @@ TEST_F(Phenology, ASeasonThatStartsTooLateEndsTheRun) {
   Start({Dynamic(1)});
   RunThrough(342, 0);
   EXPECT_EQ(FailureCode([&] { RunThrough(365, kMild); }), 152);
-  EXPECT_THAT(console(), HasSubstr("after TStart) resulted in a Julian day of 370 for fix point 3"));
+  EXPECT_THAT(console(),
+              HasSubstr("after TStart) resulted in a Julian day of 370 for fix point 3"));
 }
 
 TEST_F(Phenology, ASuppliedWeeklyMeanGetsAHistory) {
