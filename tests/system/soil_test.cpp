@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "support/interception_model.h"
 #include "support/soil_model.h"
 
 namespace brumo {
@@ -75,6 +76,35 @@ TEST(SoilRun, SteadyRainComesOutAsTheSameRunoff) {
   scenario.AddMeteo("precipitation", 6);
   ASSERT_TRUE(Succeeded(scenario.Run()));
   EXPECT_NEAR(Runoff().back(), 6, 1e-4);
+}
+
+TEST(SoilRun, TakesTheThroughfallOfTheInterceptionModel) {
+  Scenario scenario;
+  SwitchOnSoilModel(scenario, {{1}}, SoilSection::PassThrough());
+  scenario.SetSection("interception_model", InterceptionSection(2));
+  for (const char* layer : {"0", "1"}) {
+    scenario.AddVariableGrid(Concat("potential_InterceptionEvap", layer), 0.2);
+    scenario.AddVariableGrid(Concat("pot_transpiration", layer), 0);
+    scenario.AddVariableGrid(Concat("real_transpiration", layer), 0);
+  }
+  scenario.AddMeteo("precipitation", {10, 0, 10});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // The grass holds 0.5 mm, and has lost 0.4 mm of it by the second rain.
+  EXPECT_THAT(Runoff(), Pointwise(DoubleNear(1e-5), {9.5, 0.0, 9.6}));
+}
+
+TEST(SoilRun, RetreatingRootsLeaveInactiveSoilBehind) {
+  Scenario scenario;
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
+  scenario.SetSection(
+      "landuse_table",
+      "1\n1 crop 0.2  70 70 70 70 70 70 70 70 70 70 70 70  90 150 250 300  2 2 2 2  "
+      "0.1 0.1 0.1 0.1  0.9 0.9 0.9 0.9  0.2 0.5 0.5 0.2");
+  SwitchOnSoilModel(scenario, {{1}}, {.SDini = 10, .Rrueck = 1});
+  scenario.AddMeteo("precipitation", 0);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // 0.3 m of soil with a field capacity of 20 %.
+  EXPECT_NEAR(GridValues("out/nfkia.grd").at(0), 60, 1e-3);
 }
 
 TEST(SoilRun, RunoffThatIsNotFiniteEndsTheRun) {
