@@ -104,10 +104,8 @@ void interzeptionsmodellklasse::InterceptFromTheTop(Cell cell) {
   Store(results_[0], cell, total);
 }
 
-interzeptionsmodellklasse::Balance interzeptionsmodellklasse::StepLayer(Cell cell,
-                                                                        const Vegetation& layer,
-                                                                        double storage,
-                                                                        double water) {
+auto interzeptionsmodellklasse::StepLayer(Cell cell, const Vegetation& layer, double storage,
+                                          double water) -> Balance {
   const double capacity =
       capacity_per_leaf_area_[Truncate(layer.landuse[cell])] * layer.leaf_area_index[cell];
   const double throughfall = Intercept(storage, water, layer.coverage[cell], capacity);
