@@ -1,6 +1,8 @@
 #include "tables/landuse_entry.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "core/errors.h"
 #include "tables/season.h"
@@ -12,7 +14,7 @@ double LanduseEntry::GetAlbedoForDate(const Date& date, const Site& site) const 
 }
 
 double LanduseEntry::GetAlbedoForDay(int julian_day, const Site& site) const {
-  if (method == LanduseMethod::kOneLine) return Albedo[0];
+  if (std::ranges::adjacent_find(Albedo, std::not_equal_to()) == Albedo.end()) return Albedo[0];
   return Season(*this, site).SegmentOf(julian_day).Interpolate(Albedo);
 }
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "core/errors.h"
-#include "core/numerics.h"
 
 namespace brumo {
 namespace {
 
-constexpr double kReferenceElevation = 400;  // m, for which the table gives its days
 constexpr int kMidMonth = 15;
 constexpr int kDecember = 12;
 
@@ -25,16 +23,6 @@ Segment MonthlySegment(const Date& date) {
   const int lower = second_half ? date.month : date.month - 1;
   const double length = MonthLength(lower == 0 ? kDecember : lower, IsLeapYear(date.year));
   return {lower, (date.day - kMidMonth + (second_half ? 0 : length)) / length};
-}
-
-int AltitudeShift(double elevation, double AltDep) {
-  return Truncate((elevation - kReferenceElevation) * AltDep);
-}
-
-Season::Season(const LanduseEntry& landuse, const Site& site) : landuse_(landuse), site_(site) {
-  if (landuse.phenology_grids.empty()) return;
-  grids_ = &landuse.phenology_grids[site.layer - 1];
-  follows_start_times_ = landuse.HasStartTimes();
 }
 
 DayValues Season::ValuesOn(const CalendarDay& day) const {
@@ -56,22 +44,10 @@ DayValues Season::ValuesOn(const CalendarDay& day) const {
 
 Segment Season::SegmentOf(int day) const { return SegmentBefore(FindFixPoint(day), day); }
 
-double Season::FixPointDay(int fix_point) const {
-  if (follows_start_times_) return StartTime(fix_point);
-  const double nominal = landuse_.JulDays[fix_point];
-  const int dynamic = landuse_.DynamicFixPoint;
-  if (fix_point != dynamic && fix_point != dynamic + 1) {
-    return nominal + AltitudeShift(site_.elevation, landuse_.AltDep[fix_point]);
-  }
-  // The fix point after the dynamic one counts its days from the season's start.
-  const double start = grids_ ? Truncate((*grids_->season_start)[site_.cell]) : kUndetermined;
-  return fix_point == dynamic ? start : start + nominal;
-}
-
 int Season::FixPointOutsideYear() const {
   if (follows_start_times_) return 0;
   for (int fix_point = 1; fix_point <= landuse_.FixPointCount; ++fix_point) {
-    const double day = FixPointDay(fix_point);
+    const std::int64_t day = FixPointDay(fix_point);
     if (day < kUndetermined || day > kFixPointYear) return fix_point;
   }
   return 0;
@@ -79,16 +55,18 @@ int Season::FixPointOutsideYear() const {
 
 /// The first fix point that is still to come or undetermined; `FixPointCount` + 1 after the last.
 /// On its own day a fix point counts as passed only where the cell has start times.
-int Season::FindFixPoint(int day) const {
+inline int Season::FindFixPoint(int day) const {
+  const auto is_passed = [&](int fix_point) {
+    if (follows_start_times_) return StartTime(fix_point) > 0 && StartTime(fix_point) <= day;
+    const std::int64_t due = FixPointDay(fix_point);
+    return due >= 0 && due < day;
+  };
   int fix_point = 1;
-  for (; fix_point <= landuse_.FixPointCount; ++fix_point) {
-    const double due = FixPointDay(fix_point);
-    if (follows_start_times_ ? due > day || due <= 0 : due >= day || due < 0) break;
-  }
+  while (fix_point <= landuse_.FixPointCount && is_passed(fix_point)) ++fix_point;
   return fix_point;
 }
 
-Segment Season::SegmentBefore(int fix_point, int day) const {
+inline Segment Season::SegmentBefore(int fix_point, int day) const {
   const int last = landuse_.FixPointCount;
   if (follows_start_times_) return StartTimeSegmentBefore(std::min(fix_point, last), day);
   if (fix_point > last) {
@@ -105,7 +83,7 @@ Segment Season::StartTimeSegmentBefore(int fix_point, int day) const {
   const int lower = fix_point - 1;
   if (landuse_.method == LanduseMethod::kDynamicPhenology3) {
     const double threshold = landuse_.ForcingThreshold[fix_point];
-    const double forcing_sum = (*grids_->forcing_sum)[site_.cell];
+    const double forcing_sum = (*grids_->forcing_sum)[cell_];
     if (threshold > 0) return {lower, Progress(StartTime(0), threshold, forcing_sum)};
   }
   const double end = StartTime(fix_point);
@@ -128,9 +106,11 @@ int Season::GetVegetationStartForDay(int next_fix_point, int day) const {
 int Season::GetVegetationStopForDay(int next_fix_point, int day) const {
   const int stop = landuse_.StopVegetationPeriodForBalance;
   if (stop == 0) return 0;
-  const int fix_point = follows_start_times_ ? next_fix_point - 1 : next_fix_point;
+  if (follows_start_times_) {
+    return next_fix_point - 1 == stop && StartTime(stop) == day ? day : kUndetermined;
+  }
   const bool stops =
-      fix_point == stop && stop <= landuse_.FixPointCount && FixPointDay(stop) == day;
+      next_fix_point == stop && stop <= landuse_.FixPointCount && FixPointDay(stop) == day;
   return stops ? day : kUndetermined;
 }
 

@@ -1,8 +1,10 @@
 // The course of a land use's parameters through the year.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
+#include "core/numerics.h"
 #include "tables/landuse_entry.h"
 
 namespace brumo {
@@ -45,18 +47,33 @@ struct DayValues {
 };
 
 /// The days by which altitude delays a fix point.
-int AltitudeShift(double elevation, double AltDep);
+inline int AltitudeShift(double elevation, double AltDep) {
+  constexpr double kReferenceElevation = 400;  // m, for which the table gives its days
+  return Truncate((elevation - kReferenceElevation) * AltDep);
+}
 
 /// The fix points of a land use as they lie at one site. It only reads, so threads need no care.
 class Season {
  public:
-  Season(const LanduseEntry& landuse, const Site& site);
+  Season(const LanduseEntry& landuse, const Site& site)
+      : landuse_(landuse), cell_(site.cell), elevation_(site.elevation) {
+    if (landuse.phenology_grids.empty()) return;
+    grids_ = &landuse.phenology_grids[site.layer - 1];
+    season_start_ = Truncate((*grids_->season_start)[cell_]);
+    follows_start_times_ = landuse.HasStartTimes();
+  }
 
   DayValues ValuesOn(const CalendarDay& day) const;
   Segment SegmentOf(int day) const;
 
-  /// The Julian day of a fix point from 1 to `FixPointCount`.
-  double FixPointDay(int fix_point) const;
+  /// The Julian day of a fix point from 1 to `FixPointCount`, for a land use without start times.
+  /// The fix point after the dynamic one counts its days from the season's start.
+  std::int64_t FixPointDay(int fix_point) const {
+    const std::int64_t nominal = landuse_.JulDays[fix_point];
+    if (fix_point == landuse_.DynamicFixPoint) return season_start_;
+    if (fix_point == landuse_.DynamicFixPoint + 1) return season_start_ + nominal;
+    return nominal + AltitudeShift(elevation_, landuse_.AltDep[fix_point]);
+  }
   /// The first fix point that altitude or a late start has pushed out of the year, or 0.
   int FixPointOutsideYear() const;
 
@@ -66,10 +83,12 @@ class Season {
   Segment StartTimeSegmentBefore(int fix_point, int day) const;
   int GetVegetationStartForDay(int next_fix_point, int day) const;
   int GetVegetationStopForDay(int next_fix_point, int day) const;
-  double StartTime(int position) const { return (*grids_->start_times)[position][site_.cell]; }
+  double StartTime(int position) const { return (*grids_->start_times)[position][cell_]; }
 
   const LanduseEntry& landuse_;
-  Site site_;
+  Cell cell_;
+  double elevation_;
+  int season_start_ = kUndetermined;
   const PhenologyGrids* grids_ = nullptr;  // of the site's layer; null for fixed dates
   bool follows_start_times_ = false;
 };
