@@ -1,0 +1,38 @@
+#include "support/landuse_text.h"
+#include "support/soil_model.h"
+
+namespace brumo {
+namespace {
+
+TEST(VegetationRun, FollowsWeatherAndAChangeOfLanduseOnAnyNumberOfThreads) {
+  const Rows zones(50, std::vector<double>(50, 1));
+  Scenario scenario(zones);
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 2, 10, 24});
+  SwitchOnSoilModel(scenario, zones);
+  scenario.AddMeteo("precipitation", 2);
+  scenario.AddMeteo("temperature", 18.4);  // 14.2 forcing units a day
+  scenario.SetSection(
+      "landuse_table",
+      "2\n" + LanduseBlock(10, "JulDays = 1 51 300; LAI = 0 5 0; RootDepth = 1 2 1;") +
+          LanduseBlock(20,
+                       "JulDays = 5 -1 20 300; LAI = 1 2 6 1; F* = 100; DP1_t1_dorm = 23;"
+                       "DP1_T_Bf = 0; JDReset_TStart = 1; maxStartJDforDP1 = 150;",
+                       "DynamicPhenology_1"));
+  Rows landuse = scenario.Uniform(20);
+  scenario.AddStandardGrid("landuse", landuse, "periodicity = 2 M 1");
+  landuse.back().back() = 10;
+  scenario.PutGrid("landuse_2001020124", landuse);
+  scenario.AddVariableGrid("leaf_area_index1", 0, 3);
+
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  const std::vector<double> leaf_area = GridValues("out/leaf_area_index1.asc");
+  EXPECT_NEAR(leaf_area.front(), 2 + 4 * 11 / 20.0, 1e-6);  // Day 41 of a season from day 30.
+  EXPECT_NEAR(leaf_area.back(), 5 * 40 / 50.0, 1e-6);
+
+  const auto on_one_thread = Scenario::Outputs();
+  ASSERT_TRUE(Succeeded(scenario.Run(3)));
+  EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
+}
+
+}  // namespace
+}  // namespace brumo
