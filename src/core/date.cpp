@@ -33,6 +33,14 @@ std::string DateText(const Date& date) {
   return Concat(date.day, ".", date.month, ".", date.year, " ", date.hour, ". h");
 }
 
+void AppendDateColumns(std::string& row, const Date& date) {
+  AppendInteger(row, date.year, 2);
+  for (const int column : {date.month, date.day, date.hour}) {
+    row += '\t';
+    AppendInteger(row, column, 2);
+  }
+}
+
 std::string LocalTimeText(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -49,6 +49,9 @@ int DayOfYear(int day, int month, bool leap_year = false);
 /// "5.3.2013 24. h", as dates appear in messages.
 std::string DateText(const Date& date);
 
+/// Appends the four columns with which the rows of output tables begin.
+void AppendDateColumns(std::string& row, const Date& date);
+
 /// The time on the computer's clock, in a format of strftime.
 std::string LocalTimeText(const char* format);
 

@@ -28,6 +28,12 @@ void StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) co
   }
 }
 
+std::string StorageMismatchText(std::string_view label, double current, double stored) {
+  return Concat("error in storage file content reading ", label,
+                ":\nvalue in actual control is:   ", current,
+                "\nbut value in storage file is: ", stored, "\nBrumo throws...");
+}
+
 std::optional<StorageSection> StorageSection::Find(DiagStream& diag, std::string_view text,
                                                    std::string_view path, std::string_view word,
                                                    std::string_view prefix) {
@@ -69,9 +75,7 @@ void StorageSection::CheckStorageValue(double current, std::string_view label) {
 }
 
 void StorageSection::StorageMismatch(std::string_view label, double current, double stored) const {
-  diag_->Fatal(ErrorCode::kStorageContent, prefix_, "error in storage file content reading ", label,
-               ":\nvalue in actual control is:   ", current,
-               "\nbut value in storage file is: ", stored, "\nBrumo throws...");
+  diag_->Fatal(ErrorCode::kStorageContent, prefix_, StorageMismatchText(label, current, stored));
 }
 
 void StorageSection::Damaged(std::string_view expected) const {

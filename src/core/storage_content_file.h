@@ -32,6 +32,9 @@ class StorageContentFile {
   std::string text_;
 };
 
+/// The message for a stored value that is not that of the current model.
+std::string StorageMismatchText(std::string_view label, double current, double stored);
+
 /// Reads one section. What is cut short, garbled or not of this model ends the run.
 class StorageSection {
  public:
@@ -51,14 +54,13 @@ class StorageSection {
   void CheckStorageCount(int current, std::string_view label);
   void CheckStorageValue(double current, std::string_view label);
   [[noreturn]] void StorageMismatch(std::string_view label, double current, double stored) const;
+  [[noreturn]] void Damaged(std::string_view expected) const;
 
   Scanner& scanner() { return scanner_; }
 
  private:
   StorageSection(DiagStream& diag, Scanner scanner, std::string_view prefix)
       : diag_(&diag), scanner_(scanner), prefix_(prefix) {}
-
-  [[noreturn]] void Damaged(std::string_view expected) const;
 
   DiagStream* diag_;
   Scanner scanner_;

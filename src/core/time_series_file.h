@@ -48,6 +48,7 @@ class cTimeSeriesFile {
   bool has_broken_row() const { return has_broken_row_; }
   /// The file and the line at which reading has stopped, for messages.
   std::string Where() const { return file_ ? file_->scanner().Where() : ""; }
+  int line() const { return file_ ? file_->scanner().line() : 0; }
 
  private:
   bool HasRow() const { return row_ >= 0 && row_ < rows_loaded(); }

@@ -121,11 +121,7 @@ void zonalstatistic::EndStep(const Date& date) {
 }
 
 void zonalstatistic::WriteRow(const Date& date) {
-  AppendInteger(rows_.row(), date.year, 2);
-  for (const int column : {date.month, date.day, date.hour}) {
-    rows_.row() += '\t';
-    AppendInteger(rows_.row(), column, 2);
-  }
+  AppendDateColumns(rows_.row(), date);
   for (const int zone : column_zones_) AppendValue(sums_[zone].Mean());
   if (has_total_column()) {
     Sums total;
