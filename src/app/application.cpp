@@ -7,6 +7,7 @@
 #include "core/ctrl_c.h"
 #include "meteo/meteo_inputs.h"
 #include "output/special_output.h"
+#include "routing/routing_model.h"
 #include "setup/process_regions.h"
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
@@ -42,6 +43,7 @@ struct ModellApplication::Modules {
   std::unique_ptr<tracer_ini_class> tracers;
   std::unique_ptr<interzeptionsmodellklasse> interception;
   std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
+  std::unique_ptr<abflussmodellklasse> routing;
   std::unique_ptr<SpecialOutputClass> points;
 };
 
@@ -82,6 +84,15 @@ void ModellApplication::init(const std::string& control_file) {
   modules.interception->SetInitialised(true);
   modules.soil->SetInitialised(true);
 
+  modules.routing = std::make_unique<abflussmodellklasse>(context_, modules.soil->subbasins());
+  modules.routing->InitLakeGrids();
+  if (modules.routing->IsOn()) {
+    modules.routing->SetRunoffInputs(modules.soil->GetSubbasinRunoff());
+    modules.routing->InitializeRouting();
+    modules.routing->ReadStorageContents(modules.soil->storage_settings());
+    modules.routing->SetInitialised(true);
+  }
+
   modules.points = std::make_unique<SpecialOutputClass>(context_);
 }
 
@@ -106,6 +117,7 @@ void ModellApplication::RunTimeStep(const Date& date) {
 
   modules.interception->RunTimeStep(date);
   modules.soil->RunTimeStep(date);
+  modules.routing->RunTimeStep(date);
 
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
@@ -130,6 +142,7 @@ void ModellApplication::EndAfterThisStep() {
   const Date date = modules_->meteo->GetCurrentDate();
   modules_->interception->SetEndDate(date);
   modules_->soil->SetEndDate(date);
+  modules_->routing->SetEndDate(date);
   modules_->setup->SetEndDate(date);
   modules_->points->SetEndDate(date);
 }
@@ -138,6 +151,7 @@ void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
+  modules_->routing->FlushStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
@@ -146,6 +160,7 @@ void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
+  modules_->routing->FlushStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
@@ -168,6 +183,7 @@ void ModellApplication::ClearMemory() {
 void ModellApplication::ReleaseModules() {
   modules_->meteo->Release();
   diag().Debug("meteointerpolators are freed...");
+  modules_->routing->Release();
   modules_->soil->Release();
   modules_->interception->Release();
   modules_->tracers->Release();

@@ -1,0 +1,112 @@
+#include "routing/channel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/date.h"
+#include "core/numerics.h"
+
+namespace brumo {
+namespace {
+
+double MaxOfSubintervals(std::span<const double> series) { return std::ranges::max(series); }
+
+}  // namespace
+
+Channel::Channel(DiagStream& diag, std::string_view name, const ChannelParams& params,
+                 const ChannelResolution& resolution)
+    : params_(params.WithDefaults()),
+      resolution_(resolution),
+      table_(params_, resolution.range, resolution.interval),
+      main_recession_(std::exp(-1 / params_.kh)),
+      plain_recession_(std::exp(-1 / params_.kv)) {
+  for (const StageRow& row : table_.rows()) {
+    if (!std::isfinite(row.travel_time)) {
+      diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " has no finite travel time at ",
+                 row.q, " l/s/km^2; check its cross-section and the discharge range");
+    }
+  }
+  const int count = CountSubChannels();
+  const int steps = resolution.sub_intervals;
+  for (const StageRow& row : table_.rows()) {
+    delays_.push_back(
+        Truncate(row.travel_time / count / resolution.interval * kMinutesPerHour * steps));
+  }
+  storage_elements_ = Truncate((steps + static_cast<double>(std::ranges::max(delays_))) * count);
+  if (storage_elements_ > kMostStorageElements) {
+    diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " needs more than ",
+               kMostStorageElements, " storage elements: its travel time is ",
+               table_.rows().front().travel_time, " h at ", resolution.range.qmin, " l/s/km^2");
+  }
+  delay_line_.resize(steps + storage_elements_);
+  sub_channels_.assign(count, {.Qaus = std::vector<double>(steps)});
+}
+
+int Channel::CountSubChannels() const {
+  const double slowest = table_.rows().front().travel_time;
+  const double fastest = table_.rows().back().travel_time;
+  const double step = resolution_.interval / kMinutesPerHour;
+  int count = 1;
+  while (slowest / count > fastest / count + step && count <= kMostStorageElements) ++count;
+  return count;
+}
+
+void Channel::InitDelayLines(double flow, double line_flow) {
+  std::ranges::fill(delay_line_, line_flow);
+  for (int i = 0; i < std::ssize(sub_channels_); ++i) {
+    std::ranges::fill(sub_channels_[i].Qaus, flow);
+    sub_channels_[i].qvzuq = 0;
+    sub_channels_[i].fill_level = EntryPosition(i, flow);
+  }
+}
+
+void Channel::Route(std::span<double> series) {
+  // The order matters beyond the direction of flow: a sub-channel writes past the end of its
+  // segment, over what its upstream neighbour has just given off.
+  for (int i = static_cast<int>(sub_channels_.size()) - 1; i >= 0; --i) {
+    Translate(i, series);
+    Retain(sub_channels_[i], series);
+  }
+}
+
+int Channel::EntryPosition(int sub_channel, double flow) const {
+  return sub_channel * SegmentLength() + resolution_.sub_intervals +
+         delays_[table_.TableIndex(flow)];
+}
+
+/// Slower water leaves a gap behind the earlier water, which is filled with the smaller of the two
+/// flows. Faster water takes the place of what it overtakes. Neither rule conserves the volume.
+void Channel::Translate(int sub_channel, std::span<double> series) {
+  const auto line = delay_line_.begin();
+  const int entry = EntryPosition(sub_channel, MaxOfSubintervals(series));
+  int& fill_level = sub_channels_[sub_channel].fill_level;
+  if (entry > fill_level) {
+    const double gap_flow = std::min(line[fill_level - 1], series.front());
+    std::fill(line + fill_level, line + entry, gap_flow);
+  }
+  std::ranges::copy(series, line + entry);
+
+  const int steps = resolution_.sub_intervals;
+  const auto segment = line + sub_channel * SegmentLength();
+  std::copy(segment + steps, segment + steps + SegmentLength(), segment);
+  fill_level = entry;
+  std::copy_n(segment, steps, series.begin());
+}
+
+/// Two linear storages side by side, for the main channel and for the flood plains.
+void Channel::Retain(SubChannel& sub_channel, std::span<double> series) const {
+  const double a = main_recession_;
+  const double b = plain_recession_;
+  const double f = table_.rows()[table_.TableIndex(MaxOfSubintervals(series))].plain_share;
+  const double f_before = sub_channel.qvzuq;
+  for (std::size_t m = 0; m < series.size(); ++m) {
+    const double inflow = series[m];
+    const double before = sub_channel.Qaus[m];
+    series[m] = (1 - a) * (1 - f) * inflow + a * (1 - f_before) * before + (1 - b) * f * inflow +
+                b * f_before * before;
+    sub_channel.Qaus[m] = series[m];
+  }
+  sub_channel.qvzuq = f;
+}
+
+}  // namespace brumo

@@ -1,0 +1,74 @@
+// Flood routing in one channel: translation in a delay line, retention in linear storages.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/diagnostics.h"
+#include "routing/stage_table.h"
+
+namespace brumo {
+
+/// What all channels of a run have in common.
+struct ChannelResolution {
+  DischargeRange range;
+  double interval = 0;    // minutes
+  int sub_intervals = 0;  // of a step
+};
+
+/// A channel is cut into a chain of sub-channels, so many that the travel time through one of them
+/// varies by at most a step. Flows are in mm per step, one value per sub-interval.
+class Channel {
+ public:
+  static constexpr int kMostStorageElements = 1'000'000;
+
+  struct SubChannel {
+    std::vector<double> Qaus;  // the outflow of the previous step
+    double qvzuq = 0;          // the flood plains' share in the previous step
+    int fill_level = 0;        // the position in the delay line just after its last water
+  };
+
+  /// Refuses a channel that water never leaves, or too slowly. `name` is for those messages.
+  Channel(DiagStream& diag, std::string_view name, const ChannelParams& params,
+          const ChannelResolution& resolution);
+
+  /// Starts with `line_flow` on its way and `flow` in the storages.
+  void InitDelayLines(double flow, double line_flow);
+  /// Takes the inflow of a step and leaves the outflow in its place.
+  void Route(std::span<double> series);
+
+  const ChannelParams& params() const { return params_; }
+  const ChannelResolution& resolution() const { return resolution_; }
+  const wqtab& table() const { return table_; }
+  /// Of one sub-channel, in sub-intervals, for a row of the table.
+  int delay(int row) const { return delays_[row]; }
+  int storage_elements() const { return storage_elements_; }
+  double main_recession() const { return main_recession_; }
+  double plain_recession() const { return plain_recession_; }
+
+  /// The state. Both start at the channel's outlet.
+  std::span<double> delay_line() { return delay_line_; }
+  std::span<const double> delay_line() const { return delay_line_; }
+  std::span<SubChannel> sub_channels() { return sub_channels_; }
+  std::span<const SubChannel> sub_channels() const { return sub_channels_; }
+
+ private:
+  int CountSubChannels() const;
+  int SegmentLength() const { return resolution_.sub_intervals + delays_.front(); }
+  int EntryPosition(int sub_channel, double flow) const;
+  void Translate(int sub_channel, std::span<double> series);
+  void Retain(SubChannel& sub_channel, std::span<double> series) const;
+
+  ChannelParams params_;
+  ChannelResolution resolution_;
+  wqtab table_;
+  double main_recession_;
+  double plain_recession_;
+  std::vector<int> delays_;
+  int storage_elements_ = 0;
+  std::vector<double> delay_line_;  // one segment per sub-channel
+  std::vector<SubChannel> sub_channels_;
+};
+
+}  // namespace brumo

@@ -1,0 +1,223 @@
+#include "routing/routing_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/build_info.h"
+#include "core/input_file.h"
+#include "routing/transfers.h"
+
+namespace brumo {
+namespace {
+
+constexpr int kFlowControlGaugesReplaceFlows = 2;
+
+bool ReadsRoutingState(int read_mode) { return read_mode != 0 && read_mode != 2 && read_mode != 4; }
+
+std::string_view DischargeTitle(DischargeUnit unit) {
+  switch (unit) {
+    case DischargeUnit::kMillimetresPerStep:
+      return "routed discharge [mm per subbasin] ";
+    case DischargeUnit::kCubicMetresPerSecond:
+      return "routed discharge [ m3 per sec ] ";
+  }
+  return "routed discharge (unknown measure)";
+}
+
+}  // namespace
+
+abflussmodellklasse::abflussmodellklasse(RunContext& context, const ZoneTable* subbasins)
+    : teilmodellklasse(context, "routing_model") {
+  if (!IsOn()) return;
+  WriteBuildLine(diag(), "abfluss");
+  if (GetFlowControl() < 0) {
+    diag().Fatal(ErrorCode::kControlFile, "the flow control of [routing_model] is ",
+                 GetFlowControl(), "; expected 0, 1 or 2");
+  }
+  if (!subbasins) FailWithoutRunoff();
+
+  const RoutingSettings routing = ReadRoutingSettings(section(), *subbasins, time_interval());
+  lakes_ = ReadLakeSettings(*this);
+  network_.emplace(*subbasins, routing.resolution, routing.inflow_count);
+  BuildOutlets(routing);
+  CreateDischargeFile(routing.statistics);
+  gauges_ = Gauges::Open(diag(), routing.gauges, settings().start);
+}
+
+void abflussmodellklasse::BuildOutlets(const RoutingSettings& settings) {
+  const DescriptionLimits limits = {network_->subbasins, settings.inflow_count, time_interval()};
+  for (const DescriptionText& text : settings.descriptions) {
+    diag().Debug("reading routing description ", outlets_.size() + 1);
+    EnterIntoTopology(outlets_.emplace_back(context(), ParseDescription(diag(), text, limits),
+                                            *network_, lakes_));
+  }
+  for (routingclass& outlet : outlets_) {
+    outlet.works().InitReservoirs();
+    outlet.works().ReadAbstractionRules();
+  }
+  for (routingclass& outlet : outlets_) {
+    outlet.CheckAreas();
+    outlet.WriteWqTables();
+  }
+}
+
+void abflussmodellklasse::EnterIntoTopology(routingclass& outlet) {
+  RoutingTopology& topology = network_->topology;
+  topology.description[outlet.zone()] = static_cast<int>(outlets_.size());
+  for (const Tributary& tributary : outlet.tributaries()) {
+    for (const int code : tributary.codes()) {
+      topology.order.push_back(network_->subbasins.ZoneOfCode(code));
+      topology.downstream[topology.order.back()] = outlet.zone();
+    }
+  }
+}
+
+void abflussmodellklasse::CreateDischargeFile(const StatisticsOutput& output) {
+  discharge_.resize(network_->subbasins.count() + 1);
+  discharge_file_.emplace(diag(), network_->subbasins, StatisticsSettingsFor(output),
+                          network_->shares.share);
+  SetDischargeUnit(ReadDischargeUnit(*this));
+  discharge_file_->WriteHeader(DischargeTitle(unit_), name(), context().statistics);
+}
+
+void abflussmodellklasse::InitLakeGrids() const {
+  if (lakes_.on) brumo::InitLakeGrids(*this);
+}
+
+void abflussmodellklasse::SetRunoffInputs(const ZoneValues* runoff) {
+  if (IsOn() && !runoff) FailWithoutRunoff();
+  runoff_ = runoff;
+}
+
+void abflussmodellklasse::FailWithoutRunoff() const {
+  diag().Fatal(ErrorCode::kNoRunoff,
+               "No valid discharges for discharge routing!\nYou have to run the model including at "
+               "least precipitation interpolation and soil model\nif discharges are wished.");
+}
+
+void abflussmodellklasse::InitializeRouting() {
+  if (!IsOn()) return;
+  network_->StartStep(*runoff_);
+  TakeGaugedFlows();
+  for (routingclass& outlet : outlets_) outlet.InitDelayLines();
+  ConnectTransfers(diag(), outlets_);
+  if (lakes_.readgrids) return;
+
+  const int passes = CountPasses();
+  diag().Debug("routing the initialization discharges (", passes, " times)");
+  for (int pass = 0; pass < passes; ++pass) Route(kInitialisationPass);
+  diag().Debug(std::string(passes, '.'));
+}
+
+/// Enough for low water to get through all descriptions, even if they lie in one line.
+int abflussmodellklasse::CountPasses() const {
+  double hours = 0;
+  double elements = 0;
+  for (const routingclass& outlet : outlets_) {
+    double slowest = 0;
+    for (const Channel* channel : outlet.channels()) {
+      slowest = std::max(slowest, std::trunc(channel->table().rows().front().travel_time));
+      elements += channel->storage_elements();
+    }
+    hours += slowest;
+  }
+  const double passes = std::max(1.0, std::ceil(hours / time_interval() * kMinutesPerHour));
+  if (passes > kMostPasses || passes * elements > kMostPassWork) {
+    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
+                 " passes over ", elements, " storage elements (at most ", kMostPasses,
+                 " passes, and a product of ", kMostPassWork,
+                 "); check the travel times in the wq_table files");
+  }
+  return Truncate(passes);
+}
+
+void abflussmodellklasse::RunTimeStep(const Date& date) {
+  if (!IsOn()) return;
+  teilmodellklasse::RunTimeStep(date);
+  for (routingclass& outlet : outlets_) outlet.ReadExternalInflows(date);
+  TakeGaugedFlows();
+  Route(date);
+  RecordDischarge(date);
+}
+
+void abflussmodellklasse::TakeGaugedFlows() {
+  if (!gauges_ || GetFlowControl() != kFlowControlGaugesReplaceFlows) return;
+  for (const int zone : network_->topology.order) {
+    std::optional<double>& flow = network_->gauged_flows[zone];
+    flow = gauges_->Current(zone);
+    if (flow) *flow /= OutputUnitsPerMm(zone);
+  }
+}
+
+void abflussmodellklasse::Route(const Date& date) {
+  network_->StartStep(*runoff_);
+  for (routingclass& outlet : outlets_) outlet.RouteTimeStep(date);
+}
+
+void abflussmodellklasse::RecordDischarge(const Date& date) {
+  for (int zone = 1; zone <= network_->subbasins.count(); ++zone) {
+    discharge_[zone] = network_->SubbasinFlows[zone] * OutputUnitsPerMm(zone);
+    RequireFiniteDischarge(diag(), discharge_[zone], network_->subbasins[zone].code, date);
+  }
+  if (gauges_) gauges_->EndStep(date, discharge_);
+  discharge_file_->EndStepRouting(date, discharge_);
+}
+
+double abflussmodellklasse::OutputUnitsPerMm(int zone) const {
+  return unit_ == DischargeUnit::kCubicMetresPerSecond ? network_->ScaleAt(zone).ToM3s(1) : 1;
+}
+
+void abflussmodellklasse::ReadStorageContents(const StorageSettings& storage) {
+  storage_file_name_ = storage.file_name;
+  if (!storage.file_name || !ReadsRoutingState(storage.read_mode)) return;
+  const std::string path = settings().InputPath(*storage.file_name);
+  const std::optional<std::string> text = ReadTextFile(path);
+  if (!text) diag().Fatal(ErrorCode::kStorageFileOpen, "error opening storage content file ", path);
+  std::optional<StorageSection> state = StorageSection::Find(diag(), *text, path, name());
+  if (!state) {
+    diag().Fatal(ErrorCode::kStorageContent, "error looking for the section ", name(), " in ",
+                 path);
+  }
+  for (routingclass& outlet : outlets_) outlet.ReadStorageContents(*state, path);
+}
+
+void abflussmodellklasse::WriteStorageContents() {
+  std::string text = Concat("[", name(), "]\n");
+  for (routingclass& outlet : outlets_) outlet.WriteStorageContents(text);
+  context().storage_content.AddSection(storage_file_name_, text + "\n");
+}
+
+void abflussmodellklasse::StorageMismatch(std::string_view label, double current,
+                                          double stored) const {
+  diag().Fatal(ErrorCode::kRoutingStateMismatch, StorageMismatchText(label, current, stored));
+}
+
+void abflussmodellklasse::FlushStatistics() {
+  if (!IsOn()) return;
+  discharge_file_->Flush();
+  for (routingclass& outlet : outlets_) outlet.FlushOutputs();
+}
+
+void abflussmodellklasse::Release() {
+  if (IsOn()) {
+    if (initialised()) WriteStorageContents();
+    if (initialised() && gauges_) gauges_->WriteEfficiencyTable(*discharge_file_);
+    discharge_file_->FreeBuffers();
+    for (routingclass& outlet : outlets_) outlet.Release();
+  }
+  teilmodellklasse::Release();
+}
+
+const RoutingTopology* abflussmodellklasse::GetRoutingTopology() const {
+  return network_ ? &network_->topology : nullptr;
+}
+
+const ZoneShareTable* abflussmodellklasse::GetAreaShares() const {
+  return network_ ? &network_->shares : nullptr;
+}
+
+const ZoneValues* abflussmodellklasse::GetReservoirStorages() const {
+  return network_ ? &network_->reservoir_storages : nullptr;
+}
+
+}  // namespace brumo

@@ -1,0 +1,110 @@
+#include "routing/stage_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/date.h"
+#include "core/numerics.h"
+
+namespace brumo {
+namespace {
+
+constexpr int kMostIterations = 50;
+constexpr double kVelocityTolerance = 0.005;  // m/s
+constexpr double kLevelTolerance = 0.01;      // m
+constexpr double kManningExponent = 0.66667;
+constexpr double kFirstVelocityGuess = 1;  // m/s
+constexpr double kSecondsPerHour = 3600;
+constexpr double kLitresPerM3 = 1000;
+constexpr double kMmPerHourOfUnitDischarge = 0.0036;   // 1 l/s/km² in mm/h
+constexpr double kDischargeOfMmPerMinute = 16666.668;  // 1 mm/min in l/s/km²
+
+double PositiveOr(double value, double fallback) { return value > 0 ? value : fallback; }
+
+/// Moves water between the main channel and the flood plains until both stand at one level.
+/// Returns the discharge over the flood plains in m³/s.
+double SpillOverBanks(const ChannelParams& p, StageRow& row) {
+  SectionFlow& main = row.main;
+  SectionFlow& plain = row.plain;
+  double main_discharge = row.Q;
+  double plain_discharge = 0;
+  plain.velocity = main.velocity;
+  for (int i = 0; i < kMostIterations; ++i) {
+    const double common_level = (plain.depth + main.depth + p.Th) / 2;
+    const double drop = std::abs(main.depth - common_level);
+    const double amount = std::min(p.Bh * drop * main.velocity, drop * p.Bv * plain.velocity);
+    const double spilled = main.depth > common_level ? amount : -amount;
+    main_discharge -= spilled;
+    plain_discharge += spilled;
+    main = ManningVelocity(main_discharge, p.Bh, p.Mh, p.slope, main.velocity);
+    plain = ManningVelocity(plain_discharge, p.Bv, p.Mv, p.slope, plain.velocity);
+    if (std::abs(main.depth - plain.depth - p.Th) <= kLevelTolerance) break;
+  }
+  return plain_discharge;
+}
+
+StageRow RowFor(double q, const ChannelParams& p, double interval, double start_velocity) {
+  StageRow row = {.q = q,
+                  .q_mm = kMmPerHourOfUnitDischarge * q * interval / kMinutesPerHour,
+                  .Q = q / kLitresPerM3 * p.AE};
+  row.main = ManningVelocity(row.Q, p.Bh, p.Mh, p.slope, start_velocity);
+  if (row.main.depth > p.Th) row.plain_share = SpillOverBanks(p, row) / row.Q;
+  row.velocity = (1 - row.plain_share) * row.main.velocity + row.plain_share * row.plain.velocity;
+  row.travel_time = p.L / row.velocity / kSecondsPerHour;
+  return row;
+}
+
+}  // namespace
+
+ChannelParams ChannelParams::WithDefaults() const {
+  return {.kh = PositiveOr(kh, 0.01),
+          .kv = PositiveOr(kv, 0.01),
+          .Bh = PositiveOr(Bh, 0.1),
+          .Bv = PositiveOr(Bv, 0.1),
+          .Th = PositiveOr(Th, 0.1),
+          .Mh = PositiveOr(Mh, 1),
+          .Mv = PositiveOr(Mv, 1),
+          .slope = PositiveOr(slope, Square(0.0316)),
+          .L = PositiveOr(L, 1),
+          .AE = PositiveOr(AE, 1e-6)};
+}
+
+SectionFlow ManningVelocity(double discharge, double width, double roughness, double slope,
+                            double start_velocity) {
+  SectionFlow flow = {.velocity = start_velocity};
+  for (int i = 0; i < kMostIterations; ++i) {
+    const double guess = flow.velocity;
+    const double area = guess > 0 ? discharge / guess : 0;
+    flow.depth = area / width;
+    const double perimeter = 2 * flow.depth + width;
+    flow.radius = perimeter > 0 ? area / perimeter : 0;
+    flow.velocity = flow.radius > 0
+                        ? std::pow(flow.radius, kManningExponent) * roughness * std::sqrt(slope)
+                        : 0;
+    if (std::abs(guess - flow.velocity) <= kVelocityTolerance) break;
+  }
+  return flow;
+}
+
+wqtab::wqtab(const ChannelParams& params, const DischargeRange& range, double interval)
+    : qmin_(range.qmin),
+      log_step_(std::log(range.qmax / range.qmin) / range.intervals),
+      specific_discharge_per_mm_(kDischargeOfMmPerMinute / interval),
+      rows_(range.intervals + 1) {
+  // From the top down, so that each iteration starts from the velocity of the row above.
+  double velocity = kFirstVelocityGuess;
+  for (int i = range.intervals; i >= 0; --i) {
+    const double q = std::exp(std::log(range.qmax) - (range.intervals - i) * log_step_);
+    rows_[i] = RowFor(q, params, interval, velocity);
+    velocity = rows_[i].main.velocity;
+  }
+}
+
+int wqtab::TableIndex(double flow) const {
+  constexpr double kLeastDischarge = 1e-7;  // l/s/km²; keeps the logarithm finite
+  const double q = std::max(kLeastDischarge, specific_discharge_per_mm_ * flow);
+  const int rows_below = Truncate(std::ceil(std::log(q / qmin_) / log_step_));
+  return std::clamp(rows_below, 1, static_cast<int>(rows_.size())) - 1;
+}
+
+}  // namespace brumo

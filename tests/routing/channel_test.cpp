@@ -1,0 +1,108 @@
+#include "routing/channel.h"
+
+#include <cmath>
+
+#include "support/test_run.h"
+
+namespace brumo {
+namespace {
+
+using ::testing::DoubleNear;
+using ::testing::HasSubstr;
+using ::testing::Pointwise;
+
+/// Without retention or flood plains. By Manning-Strickler it carries 10 l/s/km² (0.36 m³/s) at
+/// 0.509 m/s, and 100 l/s/km² at 1.256 m/s and a depth of 0.287 m.
+ChannelParams Flume(double length) {
+  return {.Bh = 10, .Th = 100, .Mh = 30, .slope = 0.01, .L = length, .AE = 36};
+}
+
+ChannelResolution Hourly(int sub_intervals) { return {{10, 100, 1}, 60, sub_intervals}; }
+
+std::vector<double> Routed(Channel& channel, std::vector<double> series) {
+  channel.Route(series);
+  return series;
+}
+
+auto Near(const std::vector<double>& expected) { return Pointwise(DoubleNear(1e-12), expected); }
+
+TEST(StageTable, SolvesManningStrickler) {
+  const wqtab table(Flume(2200).WithDefaults(), {10, 100, 1}, 60);
+  const StageRow& high = table.rows()[1];
+  EXPECT_NEAR(high.Q, 3.6, 1e-12);
+  EXPECT_NEAR(high.q_mm, 0.36, 1e-12);
+  EXPECT_NEAR(high.velocity, 1.256, 0.004);
+  EXPECT_NEAR(high.main.depth, 0.287, 0.002);
+  EXPECT_NEAR(high.travel_time, 0.487, 0.002);
+  EXPECT_EQ(high.plain_share, 0);
+  EXPECT_NEAR(table.rows()[0].velocity, 0.509, 0.004);
+}
+
+TEST(StageTable, FindsTheRowBelowAFlow) {
+  const wqtab table(Flume(1).WithDefaults(), {1, 1000, 3}, 60);
+  const std::pair<double, int> kCases[] = {{-3, 0}, {0, 0},   {0.5, 0},  {5, 0},
+                                           {50, 1}, {500, 2}, {2000, 3}, {1e308, 3}};
+  for (const auto& [specific_discharge, row] : kCases) {
+    EXPECT_EQ(table.TableIndex(specific_discharge * 0.0036), row) << specific_discharge;
+  }
+}
+
+TEST(Channel, SharesAFloodWithItsPlainsAndRetainsThatPartLonger) {
+  TestRun run;
+  const ChannelParams params = {
+      .kv = 2, .Bh = 10, .Bv = 50, .Th = 1, .Mh = 30, .Mv = 15, .slope = 0.01, .L = 1, .AE = 600};
+  Channel channel(run.diag(), "test", params, Hourly(1));
+
+  // At a common level of 1.32 m the channel carries 40.6 m³/s and the plains 11.1; at 1.40 m they
+  // carry 44.6 and 16.1. So of 60 m³/s the plains take 26 %, at 1.394 m.
+  const StageRow& flood = channel.table().rows()[1];
+  EXPECT_NEAR(flood.main.depth, 1.394, 0.01);
+  EXPECT_NEAR(flood.plain.depth, 0.394, 0.01);
+  EXPECT_NEAR(flood.plain_share, 0.26, 0.01);
+
+  channel.InitDelayLines(0, 0);
+  const double f = flood.plain_share;
+  const double b = std::exp(-0.5);
+  const double first = (1 - f) + (1 - b) * f;
+  EXPECT_THAT(Routed(channel, {1}), Near({first}));
+  EXPECT_THAT(Routed(channel, {0}), Near({b * f * first}));
+}
+
+TEST(Channel, FastWaterReplacesWhatItOvertakesAndSlowWaterFillsTheGap) {
+  TestRun run;
+  // 1.2 h at low flow and 0.49 h above 0.36 mm: two half hours and none.
+  Channel channel(run.diag(), "test", Flume(2200), Hourly(2));
+  ASSERT_EQ(channel.sub_channels().size(), 1u);
+  channel.InitDelayLines(0.1, 0.1);
+  EXPECT_THAT(Routed(channel, {0.2, 0.2}), Near({0.1, 0.1}));
+  EXPECT_THAT(Routed(channel, {1, 2}), Near({1, 2}));
+  EXPECT_THAT(Routed(channel, {0.3, 0.25}), Near({0.3, 0.3}));
+  EXPECT_THAT(Routed(channel, {0, 0}), Near({0.3, 0.25}));
+}
+
+TEST(Channel, AChainOfSubChannelsDelaysAWaveAndKeepsItsVolume) {
+  TestRun run;
+  // 4.2 h against 1.7 h: a spread of 2.5 steps. Each third delays low flow by two half hours.
+  Channel channel(run.diag(), "test", Flume(7700), Hourly(2));
+  ASSERT_EQ(channel.sub_channels().size(), 3u);
+  channel.InitDelayLines(0, 0);
+  EXPECT_THAT(Routed(channel, {0.1, 0.2}), Near({0, 0}));
+  EXPECT_THAT(Routed(channel, {0.3, 0}), Near({0, 0}));
+  EXPECT_THAT(Routed(channel, {0, 0}), Near({0, 0}));
+  EXPECT_THAT(Routed(channel, {0, 0}), Near({0.1, 0.2}));
+  EXPECT_THAT(Routed(channel, {0, 0}), Near({0.3, 0}));
+  EXPECT_THAT(Routed(channel, {0, 0}), Near({0, 0}));
+}
+
+TEST(Channel, RefusesWaterThatNeverArrives) {
+  TestRun run;
+  ChannelParams stagnant = Flume(1e308);
+  stagnant.Mh = 0.01;
+  EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 1", stagnant, Hourly(1)); }), 17);
+  EXPECT_THAT(run.console(), HasSubstr("the channel of OL 1 has no finite travel time"));
+  EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 2", Flume(1e30), Hourly(1)); }), 17);
+  EXPECT_THAT(run.console(), HasSubstr("OL 2 needs more than 1000000 storage elements"));
+}
+
+}  // namespace
+}  // namespace brumo
