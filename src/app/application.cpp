@@ -6,6 +6,8 @@
 #include "core/build_info.h"
 #include "core/ctrl_c.h"
 #include "meteo/meteo_inputs.h"
+#include "meteo/precipitation_correction.h"
+#include "meteo/superposition.h"
 #include "output/special_output.h"
 #include "routing/routing_model.h"
 #include "setup/process_regions.h"
@@ -41,6 +43,8 @@ struct ModellApplication::Modules {
   std::unique_ptr<defaultini> setup;
   std::unique_ptr<MeteoInputs> meteo;
   std::unique_ptr<tracer_ini_class> tracers;
+  std::unique_ptr<RegionalSuperposition> superposition;
+  std::unique_ptr<precicorrclass> precipitation_correction;
   std::unique_ptr<interzeptionsmodellklasse> interception;
   std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
   std::unique_ptr<abflussmodellklasse> routing;
@@ -77,6 +81,10 @@ void ModellApplication::init(const std::string& control_file) {
   modules.meteo = std::make_unique<MeteoInputs>(context_);
   modules.tracers = std::make_unique<tracer_ini_class>(context_);
   modules.tracers->SetInitialised(true);
+  modules.superposition = std::make_unique<RegionalSuperposition>(context_);
+  modules.precipitation_correction = std::make_unique<precicorrclass>(context_, *modules.meteo);
+  modules.precipitation_correction->SetMaxElevation(modules.setup->GetMaxElevation());
+  modules.precipitation_correction->SetInitialised(true);
 
   const ParameterTables& tables = modules.setup->tables();
   modules.interception = std::make_unique<interzeptionsmodellklasse>(context_, tables);
@@ -109,11 +117,15 @@ int ModellApplication::run() {
 void ModellApplication::RunTimeStep(const Date& date) {
   Modules& modules = *modules_;
   modules.meteo->CalcStationRegression();
+  if (!modules.superposition->IsOn()) modules.precipitation_correction->CorrectStationValues();
   modules.meteo->InterpolateTimeStep(date);
+  modules.superposition->RunTimeStep(date);
+  if (modules.superposition->IsOn()) modules.precipitation_correction->CorrectGrids();
 
   modules.setup->ReadPeriodicGrids(date);
   modules.setup->UpdateActualParameters(date, kMinutesPerDay, modules.soil->water_grids());
   modules.meteo->WriteResultGrids();
+  modules.superposition->WriteOutputs();
 
   modules.interception->RunTimeStep(date);
   modules.soil->RunTimeStep(date);
@@ -140,6 +152,7 @@ void ModellApplication::AnswerCtrlC() {
 void ModellApplication::EndAfterThisStep() {
   modules_->meteo->SetEndToCurrentDate();
   const Date date = modules_->meteo->GetCurrentDate();
+  modules_->superposition->SetEndDate(date);
   modules_->interception->SetEndDate(date);
   modules_->soil->SetEndDate(date);
   modules_->routing->SetEndDate(date);
@@ -149,6 +162,7 @@ void ModellApplication::EndAfterThisStep() {
 
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
+  modules_->superposition->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
   modules_->routing->FlushStatistics();
@@ -161,6 +175,7 @@ void ModellApplication::FlushAtEnd() {
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
   modules_->routing->FlushStatistics();
+  modules_->superposition->FlushStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
@@ -186,6 +201,8 @@ void ModellApplication::ReleaseModules() {
   modules_->routing->Release();
   modules_->soil->Release();
   modules_->interception->Release();
+  modules_->superposition->Release();
+  modules_->precipitation_correction->Release();
   modules_->tracers->Release();
   modules_->points->Release();
   modules_->setup->Release();

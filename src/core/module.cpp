@@ -111,9 +111,11 @@ void modelobject::WriteModelLog(std::string_view text) const {
 }
 
 zonalstatistic& modelobject::CreateStatistics(const StatisticsOutput& output,
-                                              std::string_view title, const ZoneTable& zones) {
-  statistics_.push_back(
-      std::make_unique<zonalstatistic>(diag(), zones, StatisticsSettingsFor(output)));
+                                              std::string_view title, const ZoneTable& zones,
+                                              int decimals) {
+  StatisticsSettings file = StatisticsSettingsFor(output);
+  file.decimals = decimals;
+  statistics_.push_back(std::make_unique<zonalstatistic>(diag(), zones, file));
   statistics_.back()->WriteHeader(title, name(), context_.statistics);
   return *statistics_.back();
 }

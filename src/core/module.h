@@ -71,10 +71,10 @@ class modelobject : public memory_handling {
   /// Appends a time-stamped line to the model log.
   void WriteModelLog(std::string_view text) const;
 
-  /// Starts a statistics file with five decimals over `zones`, which it borrows. The module
-  /// flushes it from then on.
+  /// Starts a statistics file over `zones`, which it borrows. The module flushes it from then on.
   zonalstatistic& CreateStatistics(const StatisticsOutput& output, std::string_view title,
-                                   const ZoneTable& zones);
+                                   const ZoneTable& zones,
+                                   int decimals = StatisticsSettings().decimals);
   StatisticsSettings StatisticsSettingsFor(const StatisticsOutput& output) const;
 
   // The clock.

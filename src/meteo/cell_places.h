@@ -6,7 +6,7 @@
 
 namespace brumo {
 
-/// The centres of the cells, from two borrowed coordinate grids.
+/// The south-west corners, which stand for the cells, from two borrowed coordinate grids.
 struct CellPlaces {
   const Grid* x = nullptr;
   const Grid* y = nullptr;

@@ -29,7 +29,7 @@ class IdwWeights {
 
   const InverseDistance& kernel() const { return kernel_; }
 
-  /// Gives every cell what `kernel().IDW` gives for its centre.
+  /// Gives every cell what `kernel().IDW` gives for its place.
   void Interpolate(const StationValues& values, Grid& result) const {
     InterpolateWhere(values, result, [](Cell) { return true; });
   }

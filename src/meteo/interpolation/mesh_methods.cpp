@@ -110,10 +110,10 @@ void SplineMethod::ToCells(const MeteoRecord& record, Grid& result) {
 double SplineMethod::AtPoint(const MeteoRecord& record, MapPoint point, double /*z*/) const {
   const Domain& domain = layout_.cells.domain();
   const Position position = NearestPosition(domain.geometry(), point);
-  const MapPoint centre = {layout_.cells.x->At(position), layout_.cells.y->At(position)};
+  const MapPoint of_cell = {layout_.cells.x->At(position), layout_.cells.y->At(position)};
   const std::optional<StationIndex> nearest =
-      Thiessen(layout_.stations.places, record.values, centre.x == domain.nodata() ? point : centre,
-               Tie::kLater);
+      Thiessen(layout_.stations.places, record.values,
+               of_cell.x == domain.nodata() ? point : of_cell, Tie::kLater);
   return nearest ? record.values[*nearest] : record.values.missing();
 }
 

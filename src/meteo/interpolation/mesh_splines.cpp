@@ -74,7 +74,7 @@ void TSplines::SpanLattice(DiagStream& diag) {
 
 void TSplines::MarkCells(CellPlaces cells) {
   constexpr double kRounding = 0.4999;
-  // A cell's lattice point lies east of its centre. Calibrated models rely on that.
+  // A cell's lattice point lies one to two cells east of its place. Calibrated models rely on that.
   constexpr int kColumnsEast = 2;
   const double size = domain_.cellsize();
   std::map<int, std::vector<Target>, std::greater<>> targets_of_row;

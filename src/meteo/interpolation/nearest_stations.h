@@ -17,7 +17,7 @@ class NearestStations {
   /// Borrows `stations`.
   NearestStations(std::span<const MapPoint> stations, CellPlaces cells, Tie tie);
 
-  /// What `Thiessen` gives for the cell's centre.
+  /// What `Thiessen` gives for the cell's place.
   std::optional<StationIndex> Of(Cell cell, const StationValues& values) const {
     for (std::size_t rank = 0; rank < ranks_; ++rank) {
       if (values.Has(rankings_[cell][rank])) return rankings_[cell][rank];
