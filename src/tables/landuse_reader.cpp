@@ -115,7 +115,7 @@ class BlockReader : EntryReader {
  private:
   // A value that does not start with a number counts as 0.
   double Real(std::string_view key, double absent) const {
-    return keys_.Has(key) ? keys_.Double(key).value_or(0) : absent;
+    return ReadBlockDouble(keys_, key, absent);
   }
   int Integer(std::string_view key, int absent) const {
     return keys_.Has(key) ? keys_.Int(key).value_or(0) : absent;

@@ -30,8 +30,8 @@ MultilayerLanduseEntry ReadBlock(DiagStream& diag, std::string_view block, int i
     diag.Fatal(ErrorCode::kMultilayerEntry, "multilayer_landuse_table code ", entry.code,
                ": some parameters couldn't be read\n", block);
   }
-  if (keys.Has("k_extinct")) entry.k_extinct = keys.Double("k_extinct").value_or(0);
-  if (keys.Has("LAI_scale")) entry.LAI_scale = keys.Double("LAI_scale").value_or(0);
+  entry.k_extinct = ReadBlockDouble(keys, "k_extinct", entry.k_extinct);
+  entry.LAI_scale = ReadBlockDouble(keys, "LAI_scale", entry.LAI_scale);
   return entry;
 }
 

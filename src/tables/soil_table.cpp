@@ -61,7 +61,7 @@ class SoilBlockReader {
   }
 
   double Real(std::string_view key, double absent) const {
-    return keys_.Has(key) ? keys_.Double(key).value_or(0) : absent;
+    return ReadBlockDouble(keys_, key, absent);
   }
 
   /// One value per horizon, spread over its layers. The last value serves all further horizons.

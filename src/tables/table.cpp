@@ -1,7 +1,5 @@
 #include "tables/table.h"
 
-#include "core/key_value.h"
-
 namespace brumo {
 namespace {
 
@@ -46,6 +44,10 @@ std::string_view TableSection::ReadBlock() {
   }
   section_.scanner() = ahead;
   return *block;
+}
+
+double ReadBlockDouble(const KeyValueReader& keys, std::string_view key, double absent) {
+  return keys.Has(key) ? keys.Double(key).value_or(0) : absent;
 }
 
 std::optional<std::vector<double>> ReadBlockDoubleList(Scanner& values, int count) {

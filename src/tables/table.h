@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/control_file.h"
+#include "core/key_value.h"
 
 namespace brumo {
 
@@ -56,6 +57,9 @@ class TableSection {
   SectionReader section_;
   int count_ = 0;
 };
+
+/// The value of a key. One that does not start with a number counts as 0.
+double ReadBlockDouble(const KeyValueReader& keys, std::string_view key, double absent);
 
 /// The next `count` numbers at the positions 1 to `count`, and the last one again at position 0.
 /// Nothing if there are fewer.
