@@ -9,14 +9,6 @@ namespace {
 // `name()` is that of the soil model.
 constexpr const char* kName = "infiltration_model";
 
-SectionReader FindOwnSection(RunContext& context) {
-  const std::string header = Concat("[", kName, "]");
-  std::optional<SectionReader> section =
-      SectionReader::Find(context.diag, context.control_file, header, kName);
-  if (!section) ControlFileError(context.diag, header, "(EOF)");
-  return *section;
-}
-
 InfiltrationSettings ReadInfiltrationSettings(SectionReader& section) {
   return {.excess = ReadResultSettings(section, "Name des Infiltrations-Ueberschuss-Grids fuer ",
                                        "Writegrid INFEX in ", "Name des INFEXstatfiles fuer "),
@@ -31,7 +23,7 @@ infiltrationsmodellklasse::infiltrationsmodellklasse(RunContext& context,
                                                      const ParameterTables& tables)
     : bodenmodellklasse(context, tables) {
   diag().Debug("initialisieren ", kName);
-  SectionReader section = FindOwnSection(context);
+  SectionReader section = FindSection(Concat("[", kName, "]"));
   const int mode =
       section.ReadValue<int>("ignoranzparameter fuer Infiltrationsmodell, dem Vorfahr vom ");
   if (mode == 0) return;

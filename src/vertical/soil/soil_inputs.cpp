@@ -4,7 +4,7 @@
 
 namespace brumo {
 
-SoilInputs::SoilInputs(const modelobject& module, int layer_count)
+SoilInputs::SoilInputs(const modelobject& module, const ParameterTables& tables)
     : conductivity(module.GetGrid("hydraulic_conductivity")),
       topographic_index(module.GetGrid("topographic_faktor")),
       soil_storage(module.GetGrid("soil_storage")),
@@ -13,35 +13,26 @@ SoilInputs::SoilInputs(const modelobject& module, int layer_count)
       snow(module.FindGrid("snowstorage_solid")),
       glaciers(module.FindGrid("ice_firn")),
       available_soil_moisture_(module.GetGrid("available_soil_moisture")),
-      soil_types_(module.GetGrid("soil_types")),
-      porosity_(module.domain()),
-      suction_(module.domain()) {
-  for (int layer = 1; layer <= layer_count; ++layer) {
+      soil_types_(module.GetGrid("soil_types")) {
+  for (int layer = 1; layer <= tables.layer_count(); ++layer) {
     root_depths_.push_back(&module.GetGrid(Concat("root_depth", layer)));
+  }
+  for (const SoilTypeEntry& soil : tables.soils) {
+    soils_.Add({soil.PoreFractionAboveFCap, soil.suction});
   }
 }
 
-void SoilInputs::CheckCellsAndLookUpSoils(const modelobject& module, const SoilTable& soils) {
+void SoilInputs::CheckCells(const modelobject& module) const {
   const double nodata = module.nodata();
-  const auto has_soil_type = [&](Cell cell) {
-    return soil_types_[cell] >= 1 && soil_types_[cell] <= soils.size();
-  };
   RequireInEveryCell(module, "topographic_faktor", ErrorCode::kCellValue, "a topographic index",
                      [&](Cell cell) { return topographic_index[cell] > nodata; });
   RequireInEveryCell(module, "hydraulic_conductivity", ErrorCode::kCellValue,
                      "a conductivity of 0 or more",
                      [&](Cell cell) { return conductivity[cell] >= 0; });
   RequireInEveryCell(module, "soil_types", ErrorCode::kCellValue, "a soil type",
-                     [&](Cell cell) { return IsCovered(cell) || has_soil_type(cell); });
+                     [&](Cell cell) { return IsCovered(cell) || HasSoilType(cell); });
   RequireInEveryCell(module, "soil_storage", ErrorCode::kCellValue, "a relative soil moisture",
                      [&](Cell cell) { return IsCovered(cell) || soil_storage[cell] > nodata; });
-
-  ForEachCell(module.domain(), [&](Cell cell) {
-    if (!has_soil_type(cell)) return;
-    const SoilTypeEntry& soil = soils[Truncate(soil_types_[cell])];
-    porosity_[cell] = soil.PoreFractionAboveFCap;
-    suction_[cell] = soil.suction;
-  });
 }
 
 }  // namespace brumo

@@ -14,11 +14,10 @@ namespace brumo {
 class SoilInputs {
  public:
   /// Ends the run if a grid is missing.
-  SoilInputs(const modelobject& module, int layer_count);
+  SoilInputs(const modelobject& module, const ParameterTables& tables);
 
-  /// Takes each cell's soil type from the table. Ends the run at a cell that lacks what its kind
-  /// needs, so `lakes` must be known.
-  void CheckCellsAndLookUpSoils(const modelobject& module, const SoilTable& soils);
+  /// Ends the run at a cell that lacks what its kind needs, so `lakes` must be known.
+  void CheckCells(const modelobject& module) const;
 
   /// Lakes and glaciers have no soil water balance.
   bool IsCovered(Cell cell) const { return glaciers.Contains(cell) || lakes.Contains(cell); }
@@ -28,10 +27,10 @@ class SoilInputs {
   SoilSite SiteAt(Cell cell) const {
     double root_depth = 0;
     for (const Grid* layer : root_depths_) root_depth = std::max(root_depth, (*layer)[cell]);
-    return {capacity(cell), conductivity[cell], porosity_[cell], root_depth};
+    return {capacity(cell), conductivity[cell], porosity(cell), root_depth};
   }
-  double porosity(Cell cell) const { return porosity_[cell]; }
-  double suction(Cell cell) const { return suction_[cell]; }  // mm
+  double porosity(Cell cell) const { return SoilAt(cell).porosity; }
+  double suction(Cell cell) const { return SoilAt(cell).suction; }  // mm
 
   Grid& conductivity;       // m/s as given, mm per step after the set-up
   Grid& topographic_index;  // ln(a / tan β) as given, then the cell's deficit below the mean in mm
@@ -42,11 +41,23 @@ class SoilInputs {
   MarkedCells lakes;
 
  private:
+  struct Soil {
+    double porosity = 0;
+    double suction = 0;
+  };
+
+  bool HasSoilType(Cell cell) const {
+    return soil_types_[cell] >= 1 && soil_types_[cell] <= soils_.size();
+  }
+  /// Looked up anew in every step, since the grid may be a periodic one.
+  Soil SoilAt(Cell cell) const {
+    return HasSoilType(cell) ? soils_[static_cast<int>(soil_types_[cell])] : Soil{};
+  }
+
   const Grid& available_soil_moisture_;
   const Grid& soil_types_;
   std::vector<const Grid*> root_depths_;
-  CellArray<double> porosity_;
-  CellArray<double> suction_;
+  Table<Soil> soils_;
 };
 
 }  // namespace brumo

@@ -18,7 +18,7 @@ bodenmodellklasse::bodenmodellklasse(RunContext& context, const ParameterTables&
   const SoilSettings soil = ReadSoilSettings(section());
   has_delayed_base_flow_ = soil.method == SoilMethod::kWithDelayedBaseFlow;
   RankSubbasins();
-  inputs_ = std::make_unique<SoilInputs>(*this, tables.layer_count());
+  inputs_ = std::make_unique<SoilInputs>(*this, tables);
   flow_times_ = std::make_unique<FlowTimeDistribution>(*this, *subbasins_, time_interval());
   statistics_ = std::make_unique<SoilStatistics>(*this, soil, *subbasins_);
   parameters_ =
@@ -26,7 +26,7 @@ bodenmodellklasse::bodenmodellklasse(RunContext& context, const ParameterTables&
   storage_ = ReadStorageSettings(section());
   RegisterGrids(soil.grids);
   ReadLakeSettings();
-  inputs_->CheckCellsAndLookUpSoils(*this, tables.soils);
+  inputs_->CheckCells(*this);
   SetInitialState();
   if (ReadsSoilSection(storage_)) ReadStorageContents();
   slope_stability_ = SlopeStability::Find(*this);
@@ -54,7 +54,8 @@ void bodenmodellklasse::ReadLakeSettings() {
 }
 
 void bodenmodellklasse::SetInitialState() {
-  states_ = StartSubbasins(*subbasins_, parameters_, *inputs_, grids_->SD.grid, time_interval());
+  states_ = StartSubbasins(*subbasins_, parameters_, *inputs_, grids_->SD.grid,
+                           ReadsStorageGrids(storage_), time_interval());
   MarkIceSubbasins(*this, *subbasins_, inputs_->glaciers, states_);
   runoff_ = SubbasinMeans(*subbasins_, [&](Cell cell) {
     return (1 - parameters_[subbasins_->ZoneOf(cell)].kQI) * grids_->SIF.grid[cell];

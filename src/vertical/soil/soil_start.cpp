@@ -9,7 +9,7 @@ namespace {
 constexpr double kMillimetresPerMetre = 1000;
 constexpr double kSecondsPerMinute = 60;
 
-/// The grid of an earlier run holds 0 on lakes, where that run counted the subbasin's mean less
+/// The grid of an earlier run holds 0 on `lakes`, where that run counted the subbasin's mean less
 /// `below_mean`. Such cells count so here too, or the mean would shrink by the lakes' share.
 ZoneValues MeanDeficits(const ZoneTable& subbasins, const Grid& SD, const Grid& below_mean,
                         const MarkedCells& lakes) {
@@ -54,7 +54,8 @@ void PrepareLakeBeds(const modelobject& module, const LakeBeds& lakes) {
 
 std::vector<SubbasinState> StartSubbasins(const ZoneTable& subbasins,
                                           const SubbasinParameterTable& parameters,
-                                          SoilInputs& inputs, Grid& SD, double dt) {
+                                          SoilInputs& inputs, Grid& SD, bool SD_from_file,
+                                          double dt) {
   Grid& index = inputs.topographic_index;
   const ZoneValues mean_index = SubbasinMeans(subbasins, [&](Cell cell) { return index[cell]; });
   ForEachCell(subbasins.domain(), [&](Cell cell) {
@@ -63,7 +64,8 @@ std::vector<SubbasinState> StartSubbasins(const ZoneTable& subbasins,
     inputs.conductivity[cell] *= dt * kSecondsPerMinute * kMillimetresPerMetre;
   });
 
-  const ZoneValues SDmean = MeanDeficits(subbasins, SD, index, inputs.lakes);
+  const ZoneValues SDmean =
+      MeanDeficits(subbasins, SD, index, SD_from_file ? inputs.lakes : MarkedCells());
   ForEachCell(subbasins.domain(),
               [&](Cell cell) { SD[cell] = SDmean[subbasins.ZoneOf(cell)] - index[cell]; });
 

@@ -28,7 +28,8 @@ void PrepareLakeBeds(const modelobject& module, const LakeBeds& lakes);
 /// minutes, and spreads each subbasin's deficit over its cells. Returns the subbasins' states.
 std::vector<SubbasinState> StartSubbasins(const ZoneTable& subbasins,
                                           const SubbasinParameterTable& parameters,
-                                          SoilInputs& inputs, Grid& SD, double dt);
+                                          SoilInputs& inputs, Grid& SD, bool SD_from_file,
+                                          double dt);
 
 /// Marks the subbasins with a cell of "ice_firn", and warns of glaciers in the others.
 void MarkIceSubbasins(const modelobject& module, const ZoneTable& subbasins,

@@ -33,6 +33,7 @@ class Hillside : public TestRun {
     AddGrid("fillable_porosity", 0.2);
     AddGrid("precipitation", 0);
     tables_.soils.Add({.PoreFractionAboveFCap = 0.2, .suction = 150});
+    tables_.soils.Add({.PoreFractionAboveFCap = 0.05, .suction = 10});
   }
 
   /// Replaces or adds a grid.
@@ -200,6 +201,30 @@ TEST(SoilModel, LakesAreLoweredByTheirDepthAndYieldNoRunoff) {
   }
 }
 
+TEST(SoilModel, ALakeWithoutRootZoneLowersTheMeanDeficitOfAColdStart) {
+  Hillside run;
+  run.AddLake();
+  run.Set("available_soil_moisture", {0, 100, 100, 100, 100});
+  run.Set("topographic_faktor", {23, 19, 19, 19, 20});
+  run.Build();
+  // The mean is 75 mm, and m is 50 mm.
+  EXPECT_THAT(CellsOf(run.grid("saturation_deficite")), Near({-75, 125, 125, 125, 100}));
+}
+
+TEST(SoilModel, FollowsASoilTypeThatChangesDuringTheRun) {
+  const auto excess = [](bool change_after_start) {
+    Hillside run;
+    run.infiltration_section = InfiltrationSection(0, "60");
+    if (!change_after_start) run.grid("soil_types").Fill(2);
+    run.Build();
+    run.grid("soil_types").Fill(2);
+    run.Step(40);
+    EXPECT_THAT(CellsOf(run.grid("fillable_porosity")), Near(std::vector(5, 0.05)));
+    return CellsOf(run.grid("infiltration_excess"));
+  };
+  EXPECT_EQ(excess(true), excess(false));
+}
+
 TEST(SoilModel, UpdatesSlopeStabilityExceptOnLakes) {
   Hillside run;
   run.AddLake();
@@ -232,6 +257,16 @@ TEST(SoilModel, RefusesCellsThatItCannotCompute) {
     EXPECT_EQ(FailureCode([&] { run.Build(); }), code) << identifier;
     EXPECT_THAT(run.console(), HasSubstr(message));
   }
+}
+
+TEST(SoilModel, RefusesFlowTimesThatTogetherNeedTooMuchMemory) {
+  Rows subbasins(1);
+  for (int code = 1; code <= 21; ++code) subbasins[0].push_back(code);
+  TestRun run(subbasins);
+  run.AddGrid("flow_times", 3600.0 * FlowTimeDistribution::kMostSteps);
+  const modelobject module(run.context(), "soil_model");
+  EXPECT_EQ(FailureCode([&] { FlowTimeDistribution(module, module.zones(), 60); }), 61);
+  EXPECT_THAT(run.console(), HasSubstr("add up to 2100000 time steps"));
 }
 
 TEST(SoilModel, RefusesALakeWithoutMethodOrDepth) {
