@@ -49,7 +49,8 @@ void cSuperposition::WriteOutput() {
 }
 
 RegionalSuperposition::RegionalSuperposition(RunContext& context)
-    : teilmodellklasse(context, "RegionalSuperposition") {
+    : teilmodellklasse(context, "RegionalSuperposition", MissingSection::kFails,
+                       Interval::kUnused) {
   if (!IsOn()) return;
   const int count = ReadSuperpositionCount(section());
   for (int i = 0; i < count; ++i) {

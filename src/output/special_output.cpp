@@ -5,7 +5,7 @@
 namespace brumo {
 
 SpecialOutputClass::SpecialOutputClass(RunContext& context)
-    : teilmodellklasse(context, "special_output", MissingSection::kSwitchesOff) {
+    : teilmodellklasse(context, "special_output", MissingSection::kSwitchesOff, Interval::kUnused) {
   if (!IsOn()) return;
   WriteBuildLine(diag(), "teilmod");
   const int count = ReadFileCount(section());

@@ -10,7 +10,8 @@ constexpr double kLongestInterval = 366 * kMinutesPerDay;  // minutes
 
 }  // namespace
 
-teilmodellklasse::teilmodellklasse(RunContext& context, std::string name, MissingSection missing)
+teilmodellklasse::teilmodellklasse(RunContext& context, std::string name, MissingSection missing,
+                                   Interval interval)
     : modelobject(context, std::move(name)) {
   diag().Debug("initializing module ", this->name());
   try {
@@ -22,7 +23,7 @@ teilmodellklasse::teilmodellklasse(RunContext& context, std::string name, Missin
   flow_control_ = section().ReadValue<int>("flow control parameter for ");
   time_interval_ = section().ReadValue<double>("time interval for ");
   CheckShiftFitsInterval();
-  if (IsOn()) SetTimeInterval(time_interval_, section());
+  if (IsOn() && interval == Interval::kUsed) SetTimeInterval(time_interval_, section());
 }
 
 void teilmodellklasse::SetTimeInterval(double minutes, const SectionReader& section) {

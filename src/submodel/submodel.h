@@ -14,10 +14,13 @@ namespace brumo {
 class teilmodellklasse : public modelobject {
  public:
   enum class MissingSection { kFails, kSwitchesOff };
+  /// An interval that nothing is computed from only has to fit `min_to_int_end`.
+  enum class Interval { kUsed, kUnused };
 
   /// Reads the head of the section. The derived constructor goes on with `section()`.
   teilmodellklasse(RunContext& context, std::string name,
-                   MissingSection missing = MissingSection::kFails);
+                   MissingSection missing = MissingSection::kFails,
+                   Interval interval = Interval::kUsed);
 
   bool IsOn() const { return flow_control_ != 0; }
   int GetFlowControl() const { return flow_control_; }

@@ -64,6 +64,13 @@ second { header = none; filename = b.txt;
   EXPECT_THAT(run_.console(), HasSubstr("write a.txt\n(56 of 2097152 buffer-bytes)"));
 }
 
+TEST_F(SpecialOutput, ItsIntervalOnlyHasToFitTheShift) {
+  run_.SetControlFile("[special_output]\n1\n0\nnumfiles = 0;\n");
+  EXPECT_EQ(SetUpFailure(), 0);
+  run_.settings().min_to_int_end = 60;
+  EXPECT_EQ(SetUpFailure(), 63);
+}
+
 TEST_F(SpecialOutput, ABorderBelongsToTheCellWestOrNorthOfIt) {
   SetEntities("entity { ID = depth; Symbol = D; Xcoords = 1100, 1300; Ycoords = 5100, 5000; }");
   EXPECT_THAT(FirstRow(), ElementsAre(11, 23));
