@@ -17,10 +17,12 @@ GridTableEntry* GridTable::Find(std::string_view identifier) {
 }
 
 GridTableEntry& GridTable::Add(const GridRegistration& registration, Grid grid, Stack stack) {
-  const auto& [identifier, file_name, write_code, output_name] = registration;
-  ScheduledOutput output(grid.domain(), WriteCode(write_code), file_name,
+  const std::string& file_name = registration.file_name;
+  const std::string& output_name = registration.output_name;
+  ScheduledOutput output(grid.domain(), WriteCode(registration.write_code), file_name,
                          output_name.empty() ? file_name : output_name);
-  entries_.push_back({identifier, file_name, std::move(grid), std::move(stack), std::move(output)});
+  entries_.push_back(
+      {registration.identifier, file_name, std::move(grid), std::move(stack), std::move(output)});
   return entries_.back();
 }
 

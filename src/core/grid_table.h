@@ -15,6 +15,8 @@ struct GridRegistration {
   std::string file_name;
   int write_code = 0;
   std::string output_name;  // of the grid itself; empty: the file name
+  /// Whether the units digit 8 takes the grid as it is registered for a step of its own.
+  bool output_at_start = true;
 };
 
 struct GridTableEntry {

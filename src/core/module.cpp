@@ -71,7 +71,9 @@ GridTableEntry& modelobject::RegisterGrid(const GridRegistration& registration, 
   RequireFreeGridEntry("no free grid in memory,(max. ", GridTable::kIndexLimit, ")!");
   GridTableEntry& entry = grids().Add(registration, std::move(grid), std::move(stack));
   registered_.push_back(&entry);
-  if (entry.output.code().naming == Naming::kFilled) OutputGrid(entry);
+  if (registration.output_at_start && entry.output.code().naming == Naming::kFilled) {
+    OutputGrid(entry);
+  }
   return entry;
 }
 

@@ -25,7 +25,10 @@ VariableGridSettings ReadVariableGridLines(SectionReader& section, int number) {
   }
   scanner.RestOfLine();
   const int write_code = section.ReadValue<int>("Writegrid for a variable grid ");
-  return {.registration = {identifier, file_name, write_code},
+  return {.registration = {.identifier = identifier,
+                           .file_name = file_name,
+                           .write_code = write_code,
+                           .output_at_start = false},
           .fill = FillModeOf(*fill_code),
           .default_value = *default_value,
           .read = section.ReadValue<int>("Readgrid for a variable grid ") == 1};
@@ -40,14 +43,13 @@ VariableGrids ReadVariableGrids(modelobject& module) {
   module.RequireFreeGridEntry("no free grid found in memory (an Position ", GridTable::kIndexLimit,
                               ")\n");
 
-  VariableGrids grids = {.first_index = module.grids().size() + 1, .count = count};
+  const VariableGrids grids = {.first_index = module.grids().size() + 1, .count = count};
   for (int number = 1; number <= count; ++number) {
     const VariableGridSettings settings = ReadVariableGridLines(section, number);
-    GridTableEntry& entry = module.RegisterGrid(
+    module.RegisterGrid(
         settings.registration,
         settings.read ? module.ReadGrid(settings.registration.file_name, {.fill = settings.fill})
                       : Grid(module.domain(), settings.default_value));
-    if (entry.identifier == "soil_storage") grids.soil_storage = &entry.grid;
   }
   return grids;
 }

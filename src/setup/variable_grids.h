@@ -9,8 +9,6 @@ namespace brumo {
 struct VariableGrids {
   int first_index = 0;
   int count = 0;
-  /// The last of them with the identifier "soil_storage", or null.
-  Grid* soil_storage = nullptr;
 
   bool Contains(int index) const { return index >= first_index && index < first_index + count; }
 };

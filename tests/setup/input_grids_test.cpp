@@ -65,6 +65,20 @@ TEST(InputGrids, AreEachOutputOncePerStep) {
   EXPECT_THAT(TableRows("out/b.st").at(0).values, ElementsAre(2));
 }
 
+TEST(InputGrids, TheUnitsDigit8TakesTheStartOfAStandardGridButNotOfAVariableOne) {
+  Scenario scenario;
+  scenario.AddStandardGrid("standard", 5, "writecode=18");
+  scenario.AddVariableGrid("variable", 5, 18);
+
+  SetupRun run(scenario);
+  EXPECT_TRUE(std::filesystem::exists("out/standard.asc.filled"));
+  EXPECT_FALSE(std::filesystem::exists("out/variable.asc.filled"));
+
+  for (const int day : {1, 2, 3}) run.Step({2001, 1, day, 24});
+  EXPECT_THAT(GridValues("out/standard.sum"), ElementsAre(20));
+  EXPECT_THAT(GridValues("out/variable.sum"), ElementsAre(15));
+}
+
 TEST(InputGrids, FebruaryEndsAsInTheYearOfTheStep) {
   Scenario scenario;
   scenario.SetPeriod({2003, 1, 1, 24}, {2004, 12, 31, 24});
