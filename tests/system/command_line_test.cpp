@@ -5,6 +5,7 @@
 
 #include "support/files.h"
 #include "support/program.h"
+#include "support/scenario.h"
 
 namespace brumo {
 namespace {
@@ -51,6 +52,21 @@ TEST(CommandLine, TheLastOptionCountsAndLevelsIgnoreCase) {
 
   RunBrumo({"-diaglevel:3", "-diagfile:b.xml"});
   EXPECT_THAT(FileText("b.xml"), HasSubstr("level=\"4\""));
+}
+
+TEST(CommandLine, RunsItsControlFilesInTurnUntilOneFails) {
+  const Scenario scenario;
+  scenario.Write();
+  std::filesystem::copy_file(Scenario::kControlFile, "second.ctl");
+  std::filesystem::copy_file(Scenario::kControlFile, "last.ctl");
+
+  // What is not spelt exactly like an option is a control file.
+  const ProgramResult result = RunBrumo(
+      {Scenario::kControlFile, "-diaglevel:FATAL", "second.ctl", "-DiagLevel:INFO", "last.ctl"});
+  EXPECT_TRUE(FailedWith(result, 28, "error opening -DiagLevel:INFO"));
+  EXPECT_THAT(result.console, AllOf(ContainsRegex("file second.ctl.*reached successfully"),
+                                    Not(HasSubstr("last.ctl"))));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n"));
 }
 
 TEST(CommandLine, FallsBackToTheDefaultDiagnosticsFileAndFailsWithoutIt) {
