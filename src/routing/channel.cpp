@@ -70,8 +70,10 @@ void Channel::Route(std::span<double> series) {
 }
 
 int Channel::EntryPosition(int sub_channel, double flow) const {
-  return sub_channel * SegmentLength() + resolution_.sub_intervals +
-         delays_[table_.TableIndex(flow)];
+  // A segment is as long as the lowest flow needs. Flood plains can make a flow slower still, and
+  // water that entered beyond the segment would never arrive.
+  const int delay = std::min(delays_[table_.TableIndex(flow)], delays_.front());
+  return sub_channel * SegmentLength() + resolution_.sub_intervals + delay;
 }
 
 /// Slower water leaves a gap behind the earlier water, which is filled with the smaller of the two

@@ -94,6 +94,18 @@ TEST(Channel, AChainOfSubChannelsDelaysAWaveAndKeepsItsVolume) {
   EXPECT_THAT(Routed(channel, {0, 0}), Near({0, 0}));
 }
 
+TEST(Channel, AFloodThatIsSlowerThanLowWaterStillArrives) {
+  TestRun run;
+  const ChannelParams marsh = {
+      .Bh = 10, .Bv = 2000, .Th = 0.08, .Mh = 30, .Mv = 3, .slope = 0.01, .L = 2200, .AE = 36};
+  Channel channel(run.diag(), "test", marsh, Hourly(2));
+  ASSERT_GT(channel.delay(1), channel.delay(0));
+  channel.InitDelayLines(0, 0);
+  EXPECT_THAT(Routed(channel, {1, 2}), Near({0, 0}));
+  EXPECT_THAT(Routed(channel, {3, 4}), Near({1, 2}));
+  EXPECT_THAT(Routed(channel, {3, 4}), Near({3, 4}));
+}
+
 TEST(Channel, RefusesWaterThatNeverArrives) {
   TestRun run;
   ChannelParams stagnant = Flume(1e308);

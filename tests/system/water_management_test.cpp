@@ -191,6 +191,15 @@ TEST_F(WaterManagement, AWarmStartRestoresTheVolumes) {
   EXPECT_EQ(Series(2, kV).front(), 57600 + 14400);
 }
 
+TEST_F(WaterManagement, ALongRunWritesItsRowsInSeveralParts) {
+  river_.SetPeriod({2001, 1, 1, 1}, {2001, 12, 31, 24});
+  SetReservoirRule(1, kClosed);
+  const ProgramResult result = Run(Outlet(1) + Reservoir(1, 0));
+  EXPECT_EQ(Series(1, kV).size(), 8760u);
+  const std::string flush = "flushing to disk: out/res1.txt (2097152 buffersize)";
+  EXPECT_LT(result.console.find(flush), result.console.find("end of simulation reached"));
+}
+
 TEST_F(WaterManagement, RefusesBadItemsAndLinks) {
   SetReservoirRule(1, kClosed);
   PutFile("in.txt", SeriesText(river_.StepDates(), {{1}, {1}, {1}}));
