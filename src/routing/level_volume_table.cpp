@@ -39,12 +39,13 @@ LevelVolumeTable::LevelVolumeTable(std::vector<double> beds, double top, double 
   // The water rises through the entries and floods one cell after the other.
   std::size_t flooded = 0;
   double bed_heights = 0;  // m above the bottom, summed over the flooded cells
-  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-    for (; flooded < beds.size() && beds[flooded] < entry->level; ++flooded) {
+  for (std::size_t i = entries_.size(); i > 0; --i) {
+    Entry& entry = entries_[i - 1];
+    for (; flooded < beds.size() && beds[flooded] < entry.level; ++flooded) {
       bed_heights += beds[flooded] - bottom;
     }
-    entry->volume =
-        cell_area * (static_cast<double>(flooded) * (entry->level - bottom) - bed_heights);
+    entry.volume =
+        cell_area * (static_cast<double>(flooded) * (entry.level - bottom) - bed_heights);
   }
 }
 

@@ -45,6 +45,20 @@ class LakeStep : public ::testing::Test {
   std::optional<abflussmodellklasse> routing_;
 };
 
+TEST_F(LakeStep, BalancesRainAndEvaporationWhileItsBedIsSubmerged) {
+  double volume = 20000;
+  Start(volume);
+  const std::pair<double, double> kDays[] = {{12, 1}, {0, 5.5}, {0.3, 4}, {700, 0}, {0, 3}};
+  for (const auto& [rain, evaporation] : kDays) {
+    run_.grid("throughfall0").Fill(rain);
+    volume += (rain - evaporation) * 20;
+    const std::vector<double> row = Step(evaporation);
+    EXPECT_NEAR(row[kV], volume, 1e-6);
+    EXPECT_NEAR(row[kETR], evaporation * 20, 1e-6);
+    EXPECT_NEAR(row[kErr], 0, 1e-8);
+  }
+}
+
 TEST_F(LakeStep, AnAbstractionGetsOnlyWhatEvaporationHasLeft) {
   Start(100, "AL 1 (modus = extern taken.txt 0 1 99 m3/s)");
   const std::vector<double> row = Step(4);
