@@ -52,6 +52,7 @@ int Channel::CountSubChannels() const {
 }
 
 void Channel::InitDelayLines(double flow, double line_flow) {
+  dry_ = flow == 0 && line_flow == 0;
   std::ranges::fill(delay_line_, line_flow);
   for (int i = 0; i < std::ssize(sub_channels_); ++i) {
     std::ranges::fill(sub_channels_[i].Qaus, flow);
@@ -61,6 +62,8 @@ void Channel::InitDelayLines(double flow, double line_flow) {
 }
 
 void Channel::Route(std::span<double> series) {
+  dry_ = dry_ && std::ranges::all_of(series, [](double flow) { return flow == 0; });
+  if (dry_) return;
   // The order matters beyond the direction of flow: a sub-channel writes past the end of its
   // segment, over what its upstream neighbour has just given off.
   for (int i = static_cast<int>(sub_channels_.size()) - 1; i >= 0; --i) {

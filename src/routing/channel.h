@@ -47,6 +47,8 @@ class Channel {
   double main_recession() const { return main_recession_; }
   double plain_recession() const { return plain_recession_; }
 
+  /// Must follow a change of the state from outside.
+  void MarkRestored() { dry_ = false; }
   /// The state. Both start at the channel's outlet.
   std::span<double> delay_line() { return delay_line_; }
   std::span<const double> delay_line() const { return delay_line_; }
@@ -69,6 +71,8 @@ class Channel {
   int storage_elements_ = 0;
   std::vector<double> delay_line_;  // one segment per sub-channel
   std::vector<SubChannel> sub_channels_;
+  bool dry_ =
+      false;  // It has never held water, as most do not in the passes before the first step.
 };
 
 }  // namespace brumo

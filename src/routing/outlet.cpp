@@ -110,6 +110,7 @@ void routingclass::ReadStorageContents(StorageSection& section, std::string_view
   StateBlockReader block(diag(), section, path);
   block.Outlet(code_);
   VisitChannelStates(block);
+  for (Channel* channel : channels_) channel->MarkRestored();
   block.ReservoirCount(static_cast<int>(works_.reservoirs().size()));
   for (SP_class& reservoir : works_.reservoirs()) reservoir.Restore(block.Volume());
 }

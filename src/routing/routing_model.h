@@ -19,7 +19,7 @@ class abflussmodellklasse : public teilmodellklasse {
  public:
   static constexpr int kMostPasses = 100'000;
   /// Of the passes times the storage elements of all channels.
-  static constexpr double kMostPassWork = 2e9;
+  static constexpr double kMostPassWork = 5e9;
 
   /// Borrows the soil model's `subbasins`, which are null while that is off.
   abflussmodellklasse(RunContext& context, const ZoneTable* subbasins);
