@@ -14,6 +14,7 @@
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
 #include "vertical/interception/interception_model.h"
+#include "vertical/snow/snow_model.h"
 #include "vertical/soil/infiltration_model.h"
 
 namespace brumo {
@@ -45,6 +46,7 @@ struct ModellApplication::Modules {
   std::unique_ptr<tracer_ini_class> tracers;
   std::unique_ptr<RegionalSuperposition> superposition;
   std::unique_ptr<precicorrclass> precipitation_correction;
+  std::unique_ptr<schneemodellklasse> snow;
   std::unique_ptr<interzeptionsmodellklasse> interception;
   std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
   std::unique_ptr<abflussmodellklasse> routing;
@@ -87,10 +89,12 @@ void ModellApplication::init(const std::string& control_file) {
   modules.precipitation_correction->SetInitialised(true);
 
   const ParameterTables& tables = modules.setup->tables();
+  modules.snow = std::make_unique<schneemodellklasse>(context_, tables);
   modules.interception = std::make_unique<interzeptionsmodellklasse>(context_, tables);
   modules.soil = std::make_unique<infiltrationsmodellklasse>(context_, tables);
   modules.interception->SetInitialised(true);
   modules.soil->SetInitialised(true);
+  modules.snow->ReadLakeSettings();
 
   modules.routing = std::make_unique<abflussmodellklasse>(context_, modules.soil->subbasins());
   modules.routing->InitLakeGrids();
@@ -100,6 +104,8 @@ void ModellApplication::init(const std::string& control_file) {
     modules.routing->ReadStorageContents(modules.soil->storage_settings());
     modules.routing->SetInitialised(true);
   }
+  modules.snow->SetGlacierRunoffTarget(modules.soil->GetSubbasinRunoff());
+  modules.snow->ReadStorageContents(modules.soil->storage_settings());
 
   modules.points = std::make_unique<SpecialOutputClass>(context_);
 }
@@ -127,6 +133,7 @@ void ModellApplication::RunTimeStep(const Date& date) {
   modules.meteo->WriteResultGrids();
   modules.superposition->WriteOutputs();
 
+  modules.snow->RunTimeStep(date);
   modules.interception->RunTimeStep(date);
   modules.soil->RunTimeStep(date);
   modules.routing->RunTimeStep(date);
@@ -153,6 +160,7 @@ void ModellApplication::EndAfterThisStep() {
   modules_->meteo->SetEndToCurrentDate();
   const Date date = modules_->meteo->GetCurrentDate();
   modules_->superposition->SetEndDate(date);
+  modules_->snow->SetEndDate(date);
   modules_->interception->SetEndDate(date);
   modules_->soil->SetEndDate(date);
   modules_->routing->SetEndDate(date);
@@ -163,6 +171,7 @@ void ModellApplication::EndAfterThisStep() {
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
   modules_->superposition->FlushStatistics();
+  modules_->snow->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
   modules_->routing->FlushStatistics();
@@ -172,6 +181,7 @@ void ModellApplication::FlushOnRequest() {
 
 void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
+  modules_->snow->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
   modules_->routing->FlushStatistics();
@@ -201,6 +211,7 @@ void ModellApplication::ReleaseModules() {
   modules_->routing->Release();
   modules_->soil->Release();
   modules_->interception->Release();
+  modules_->snow->Release();
   modules_->superposition->Release();
   modules_->precipitation_correction->Release();
   modules_->tracers->Release();

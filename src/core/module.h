@@ -47,6 +47,7 @@ class modelobject : public memory_handling {
   Grid& GetGrid(std::string_view identifier) const { return GetGrid(GetGridIndex(identifier)); }
   Grid& GetGrid(int index) const { return grids()[index].grid; }
   int GetGridIndex(std::string_view identifier) const;
+  int GetFirstGridIndex(std::initializer_list<std::string_view> identifiers) const;
   int GetGridIndexOf3(std::string_view a, std::string_view b, std::string_view c) const;
   int GetGridIndexOf4(std::string_view a, std::string_view b, std::string_view c,
                       std::string_view d) const;
@@ -103,7 +104,6 @@ class modelobject : public memory_handling {
   virtual bool knows_leap_years() const { return false; }
 
  private:
-  int GetFirstGridIndex(std::initializer_list<std::string_view> identifiers) const;
   GridReader grid_reader() const;
   std::int64_t HourAtStepEnd(const Date& date) const;
 

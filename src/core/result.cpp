@@ -52,8 +52,8 @@ Result Result::Storage(modelobject& owner, std::string identifier, const ResultS
           owner.ReadGrid(settings.grid.file_name, {.fill = FillMode::kNeighbour})};
 }
 
-void Result::CreateStatistics(std::string_view title, const ZoneTable& zones) {
-  statistics_ = &owner_->CreateStatistics(statistics_output_, title, zones);
+void Result::CreateStatistics(std::string_view title, const ZoneTable& zones, int decimals) {
+  statistics_ = &owner_->CreateStatistics(statistics_output_, title, zones, decimals);
 }
 
 void Result::Record() {

@@ -50,7 +50,8 @@ class Result {
   /// Starts the statistics file, over the zones of the zone grid or over others. Until then the
   /// result has no statistics, and `Record` and `Flush` do nothing.
   void CreateStatistics(std::string_view title) { CreateStatistics(title, owner_->zones()); }
-  void CreateStatistics(std::string_view title, const ZoneTable& zones);
+  void CreateStatistics(std::string_view title, const ZoneTable& zones,
+                        int decimals = StatisticsSettings().decimals);
 
   double& operator[](Cell cell) { return entry_->grid[cell]; }
   double operator[](Cell cell) const { return entry_->grid[cell]; }

@@ -1,0 +1,65 @@
+#include "vertical/glacier/glacier_runoff.h"
+
+namespace brumo {
+
+GlacierRunoff::GlacierRunoff(modelobject& module, const GlacierCells& cells,
+                             const GlacierSettings& settings)
+    : cells_(cells),
+      recession_(settings.recession),
+      storages_(cells.subbasins().count() + 1, settings.start_flows),
+      shares_(storages_.size()),
+      areas_(cells.subbasins().AreaWeightedSum([](Cell) { return 1.0; })),
+      firn_statistics_(module.CreateStatistics(
+          settings.firn_melt.statistics, "glacier_melt_from_firn_areas__", cells.subbasins())),
+      ice_statistics_(module.CreateStatistics(settings.ice_melt.statistics,
+                                              "glacier_melt_from_ice_areas__", cells.subbasins())),
+      runoff_statistics_(module.CreateStatistics(settings.runoff, "glacier_melt_total(firn+ice)__",
+                                                 cells.subbasins())),
+      snow_statistics_(module.CreateStatistics(settings.snow_melt, "snow_melt_from_ice_areas__",
+                                               cells.subbasins())) {
+  FollowGlacierShares();
+  for (GlacierShare& subbasin : shares_) subbasin.has_glacier = subbasin.share > 0;
+}
+
+void GlacierRunoff::FollowGlacierShares() {
+  const ZoneTable& subbasins = cells_.subbasins();
+  const ZoneValues sums = subbasins.Sum([&](Cell cell) { return cells_.Share(cell); });
+  for (int zone = 1; zone <= subbasins.count(); ++zone) {
+    shares_[zone].share = sums[zone] / subbasins[zone].cell_count;
+  }
+}
+
+void GlacierRunoff::RunTimeStep(const Date& date, const Grid& ice, const Grid& firn,
+                                const Grid& snow) {
+  const ZoneValues ice_sums = cells_.SumOverGlaciers(ice);
+  const ZoneValues firn_sums = cells_.SumOverGlaciers(firn);
+  const ZoneValues snow_sums = cells_.SumOverGlaciers(snow);
+  ZoneValues runoff_sums(areas_.size());
+  for (int zone = 1; zone <= cells_.subbasins().count(); ++zone) {
+    const double area = areas_[zone];
+    if (!shares_[zone].has_glacier || area <= 0) continue;
+    const double runoff =
+        StepSubbasin(zone, {ice_sums[zone] / area, firn_sums[zone] / area, snow_sums[zone] / area});
+    runoff_sums[zone] = runoff * area;
+    if (target_) (*target_)[zone] = runoff;
+  }
+  firn_statistics_.RecordSums(date, firn_sums, areas_);
+  ice_statistics_.RecordSums(date, ice_sums, areas_);
+  snow_statistics_.RecordSums(date, snow_sums, areas_);
+  runoff_statistics_.RecordSums(date, runoff_sums, areas_);
+}
+
+double GlacierRunoff::StepSubbasin(int zone, const GlacierFlows& melt) {
+  const double share = shares_[zone].share;
+  GlacierFlows& Q = storages_[zone];
+  if (share > 0) {
+    Q = {Recede(Q.ice, melt.ice / share, recession_.ice),
+         Recede(Q.firn, melt.firn / share, recession_.firn),
+         Recede(Q.snow, melt.snow / share, recession_.snow)};
+  } else {
+    Q = {};
+  }
+  return Q.total() * share;
+}
+
+}  // namespace brumo

@@ -1,0 +1,50 @@
+// The way of the melt water from the glaciers of a subbasin to its outlet.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/module.h"
+#include "vertical/glacier/glacier_cells.h"
+#include "vertical/glacier/glacier_settings.h"
+
+namespace brumo {
+
+/// Three linear storages per subbasin, and the statistics of what enters and leaves them.
+class GlacierRunoff {
+ public:
+  GlacierRunoff(modelobject& module, const GlacierCells& cells, const GlacierSettings& settings);
+
+  /// In mm per step, at the index of the subbasin; may be null. Only the subbasins that have
+  /// glaciers at the start are written.
+  void SetTarget(ZoneValues* runoff) { target_ = runoff; }
+  /// The storages' outflows in mm per step over the glaciers, at the index of the subbasin.
+  std::span<GlacierFlows> storages() { return storages_; }
+
+  /// Takes the melt of the cells in mm.
+  void RunTimeStep(const Date& date, const Grid& ice, const Grid& firn, const Grid& snow);
+  /// Must follow every change of the glacier shares.
+  void FollowGlacierShares();
+
+ private:
+  struct GlacierShare {
+    bool has_glacier = false;  // at the start of the run
+    double share = 0;          // of the subbasin's cells
+  };
+
+  /// `melt` and the result are in mm per step over the whole subbasin.
+  double StepSubbasin(int zone, const GlacierFlows& melt);
+
+  const GlacierCells& cells_;
+  GlacierFlows recession_;  // steps
+  std::vector<GlacierFlows> storages_;
+  std::vector<GlacierShare> shares_;
+  ZoneValues areas_;  // sums of the relative cell areas
+  ZoneValues* target_ = nullptr;
+  zonalstatistic& firn_statistics_;
+  zonalstatistic& ice_statistics_;
+  zonalstatistic& runoff_statistics_;
+  zonalstatistic& snow_statistics_;
+};
+
+}  // namespace brumo

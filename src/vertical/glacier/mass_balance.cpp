@@ -1,0 +1,60 @@
+#include "vertical/glacier/mass_balance.h"
+
+namespace brumo {
+namespace {
+
+Result RegisterBalance(modelobject& module, const GlacierCells& cells,
+                       const std::string& identifier, const GridOutput& file, bool read) {
+  if (read) return Result::Storage(module, identifier, {file}, true);
+  return {module, identifier, {file}, cells.ZeroGrid()};
+}
+
+void FillNodataFromEachOther(Grid& a, Grid& b) {
+  const Domain& domain = a.domain();
+  Matrix first = a.ToMatrix();
+  Matrix second = b.ToMatrix();
+  for (std::size_t i = 0; i < first.values().size(); ++i) {
+    if (first.values()[i] == domain.nodata()) first.values()[i] = second.values()[i];
+    if (second.values()[i] == domain.nodata()) second.values()[i] = first.values()[i];
+  }
+  a.Assign(Grid(domain, first));
+  b.Assign(Grid(domain, second));
+}
+
+}  // namespace
+
+MassBalance::MassBalance(modelobject& module, const GlacierCells& cells,
+                         const MassBalanceOutputs& files, bool read)
+    : cells_(cells),
+      current_(RegisterBalance(module, cells, "GlacierMassBalance", files.current, read)),
+      last_evaluation_(
+          RegisterBalance(module, cells, "OldGlacierMassBalance", files.last_evaluation, read)),
+      subbasin_statistics_(module.CreateStatistics(
+          files.of_subbasin, "glacier_mass_balance_[mm_per_subbasin]", cells.subbasins())),
+      glacier_part_statistics_(module.CreateStatistics(
+          files.of_glacier_part, "glacier_mass_balance_[mm_GlacierPartOfSubbasin]",
+          cells.subbasins())) {
+  if (read) FillNodataFromEachOther(current_.grid(), last_evaluation_.grid());
+}
+
+void MassBalance::BeginYear() {
+  for (const Cell cell : cells_.domain().cells()) {
+    if (!cells_.IsGlacierInSubbasin(cell)) current_[cell] = 0;
+  }
+  current_.grid().FillOutside(0);
+  last_evaluation_.grid().Assign(current_.grid());
+}
+
+void MassBalance::Record(const Date& date) {
+  const auto balance = [&](Cell cell) { return current_[cell]; };
+  const auto share = [&](Cell cell) { return cells_.Share(cell); };
+  subbasin_statistics_.Record(date, [&](Cell cell) { return share(cell) * balance(cell); });
+  glacier_part_statistics_.RecordWeighted(date, balance, share);
+}
+
+void MassBalance::Write() {
+  current_.Write();
+  last_evaluation_.Write();
+}
+
+}  // namespace brumo

@@ -1,0 +1,33 @@
+// What the glacier cells have gained and lost, in mm of water.
+#pragma once
+
+#include "core/result.h"
+#include "vertical/glacier/glacier_cells.h"
+#include "vertical/glacier/glacier_settings.h"
+
+namespace brumo {
+
+/// The balance runs on over the years; a second grid keeps its value at the last evaluation.
+class MassBalance {
+ public:
+  /// Registers both grids: from their files if `read`, else with 0.
+  MassBalance(modelobject& module, const GlacierCells& cells, const MassBalanceOutputs& files,
+              bool read);
+
+  void Add(Cell cell, double gain) { current_[cell] += gain; }
+  double SinceEvaluation(Cell cell) const { return current_[cell] - last_evaluation_[cell]; }
+  /// After an evaluation. Cells without a glacier start again from 0.
+  void BeginYear();
+
+  void Record(const Date& date);
+  void Write();
+
+ private:
+  const GlacierCells& cells_;
+  Result current_;
+  Result last_evaluation_;
+  zonalstatistic& subbasin_statistics_;
+  zonalstatistic& glacier_part_statistics_;
+};
+
+}  // namespace brumo

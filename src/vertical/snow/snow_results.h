@@ -1,0 +1,29 @@
+// The grids and statistics files of the snow model.
+#pragma once
+
+#include "core/result.h"
+#include "vertical/snow/snow_settings.h"
+
+namespace brumo {
+
+struct SnowResults {
+  /// Registers the grids in the order of the members, and starts the statistics files.
+  SnowResults(modelobject& module, const SnowOutputs& files);
+
+  void Record(const Date& date);
+  void Write();
+
+  Grid& albedo;         // of the control file
+  Result solid;         // mm
+  Result liquid;        // mm
+  Result total;         // mm, before the step's snow evaporation
+  Result cover_days;    // the step's length in days where snow covers the ground, else 0
+  Result age;           // days since the last snowfall
+  Result snowfall;      // mm per step
+  Result rain;          // mm per step
+  Result outflow;       // mm per step
+  Result thaw_outflow;  // mm per step
+  zonalstatistic* albedo_statistics = nullptr;
+};
+
+}  // namespace brumo
