@@ -13,7 +13,9 @@
 #include "setup/process_regions.h"
 #include "setup/setup_module.h"
 #include "setup/tracer_table.h"
+#include "vertical/evapotranspiration/evapotranspiration_model.h"
 #include "vertical/interception/interception_model.h"
+#include "vertical/radiation/radiation_model.h"
 #include "vertical/snow/snow_model.h"
 #include "vertical/soil/infiltration_model.h"
 
@@ -46,6 +48,8 @@ struct ModellApplication::Modules {
   std::unique_ptr<tracer_ini_class> tracers;
   std::unique_ptr<RegionalSuperposition> superposition;
   std::unique_ptr<precicorrclass> precipitation_correction;
+  std::unique_ptr<expokorrklasse> radiation;
+  std::unique_ptr<verdunstungsmodellklasse> evapotranspiration;
   std::unique_ptr<schneemodellklasse> snow;
   std::unique_ptr<interzeptionsmodellklasse> interception;
   std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
@@ -89,11 +93,20 @@ void ModellApplication::init(const std::string& control_file) {
   modules.precipitation_correction->SetInitialised(true);
 
   const ParameterTables& tables = modules.setup->tables();
+  modules.radiation = std::make_unique<expokorrklasse>(context_);
+  modules.radiation->SetInitialised(true);
+  modules.evapotranspiration = std::make_unique<verdunstungsmodellklasse>(context_, tables);
+  modules.evapotranspiration->LinkSoilGrids();
+  modules.evapotranspiration->SetRadiationCorrectionGrid(modules.radiation->GetCorrectionGrid());
   modules.snow = std::make_unique<schneemodellklasse>(context_, tables);
+  modules.snow->SetRadiationCorrectionGrid(modules.radiation->GetCorrectionGrid());
+  modules.evapotranspiration->SetSnowStorageGrid(modules.snow->GetSnowStorageGrid());
+  modules.evapotranspiration->SetInitialised(true);
   modules.interception = std::make_unique<interzeptionsmodellklasse>(context_, tables);
   modules.soil = std::make_unique<infiltrationsmodellklasse>(context_, tables);
   modules.interception->SetInitialised(true);
   modules.soil->SetInitialised(true);
+  modules.evapotranspiration->ReadLakeSettings();
   modules.snow->ReadLakeSettings();
 
   modules.routing = std::make_unique<abflussmodellklasse>(context_, modules.soil->subbasins());
@@ -129,19 +142,27 @@ void ModellApplication::RunTimeStep(const Date& date) {
   if (modules.superposition->IsOn()) modules.precipitation_correction->CorrectGrids();
 
   modules.setup->ReadPeriodicGrids(date);
-  modules.setup->UpdateActualParameters(date, kMinutesPerDay, modules.soil->water_grids());
+  const double step_minutes = modules.evapotranspiration->IsOn()
+                                  ? modules.evapotranspiration->GetTimeInterval()
+                                  : kMinutesPerDay;
+  modules.setup->UpdateActualParameters(date, step_minutes, modules.soil->water_grids());
   modules.meteo->WriteResultGrids();
   modules.superposition->WriteOutputs();
 
+  modules.radiation->RunTimeStep(date);
+  modules.evapotranspiration->PotentialEvapotranspiration(date);
   modules.snow->RunTimeStep(date);
+  modules.evapotranspiration->SnowEvaporation(date);
   modules.interception->RunTimeStep(date);
   modules.soil->RunTimeStep(date);
+  modules.evapotranspiration->RealEvapotranspiration(date);
   modules.routing->RunTimeStep(date);
 
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
   modules.setup->EndStepGridStatistics(date);
   modules.points->RunTimeStep(date);
+  modules.evapotranspiration->RestoreInputs();
 }
 
 void ModellApplication::AnswerCtrlC() {
@@ -159,7 +180,9 @@ void ModellApplication::AnswerCtrlC() {
 void ModellApplication::EndAfterThisStep() {
   modules_->meteo->SetEndToCurrentDate();
   const Date date = modules_->meteo->GetCurrentDate();
+  modules_->radiation->SetEndDate(date);
   modules_->superposition->SetEndDate(date);
+  modules_->evapotranspiration->SetEndDate(date);
   modules_->snow->SetEndDate(date);
   modules_->interception->SetEndDate(date);
   modules_->soil->SetEndDate(date);
@@ -171,6 +194,7 @@ void ModellApplication::EndAfterThisStep() {
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
   modules_->superposition->FlushStatistics();
+  modules_->evapotranspiration->FlushStatistics();
   modules_->snow->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
@@ -181,6 +205,7 @@ void ModellApplication::FlushOnRequest() {
 
 void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
+  modules_->evapotranspiration->FlushStatistics();
   modules_->snow->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
@@ -212,6 +237,8 @@ void ModellApplication::ReleaseModules() {
   modules_->soil->Release();
   modules_->interception->Release();
   modules_->snow->Release();
+  modules_->evapotranspiration->Release();
+  modules_->radiation->Release();
   modules_->superposition->Release();
   modules_->precipitation_correction->Release();
   modules_->tracers->Release();

@@ -118,7 +118,7 @@ zonalstatistic& modelobject::CreateStatistics(const StatisticsOutput& output,
   StatisticsSettings file = StatisticsSettingsFor(output);
   file.decimals = decimals;
   statistics_.push_back(std::make_unique<zonalstatistic>(diag(), zones, file));
-  statistics_.back()->WriteHeader(title, name(), context_.statistics);
+  statistics_.back()->WriteHeader(title, output.names_module ? name() : "", context_.statistics);
   return *statistics_.back();
 }
 

@@ -19,6 +19,7 @@ namespace brumo {
 struct StatisticsOutput {
   std::string file_name;
   int code = 0;
+  bool names_module = true;  // in the title line
 };
 
 /// A module's access to its run: the control file, the grids, the files and the clock, all in the

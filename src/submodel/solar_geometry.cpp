@@ -33,6 +33,26 @@ double HoursAfterSunset(const DayNight& sun, double start, double end, double st
   return sun.sunrise > end ? step_hours : 0;
 }
 
+DayNight Divide(const SunTimes& sun, double step_end, double step_hours, double divided_hours) {
+  constexpr double kWholeNightShare = 0.95;
+  constexpr double kLeastDayShare = 0.05;
+  const double step_start = step_end - divided_hours;
+
+  DayNight step = {.sunrise = std::fmod(sun.sunrise + 24, 24),
+                   .sunset = std::fmod(sun.sunset + 24, 24)};
+  if (step_start <= step.sunrise && step_end > step.sunrise) {
+    step.before_sunrise = step.sunrise - step_start;
+  }
+  step.after_sunset = HoursAfterSunset(step, step_start, step_end, step_hours);
+
+  step.night_share = (step.before_sunrise + step.after_sunset) / divided_hours;
+  if (step.night_share > 1) step.night_share -= 1;
+  if (step.night_share > kWholeNightShare) step.night_share = 1;
+  step.day_share = 1 - step.night_share;
+  step.is_night = step.day_share < kLeastDayShare;
+  return step;
+}
+
 }  // namespace
 
 double SolarDeclination(int day, int month) {
@@ -92,26 +112,13 @@ double IncidenceCosine(double azimuth1, double zenith1, double azimuth2, double 
          std::sin(zenith1) * std::sin(zenith2) * std::cos(azimuth2 - azimuth1);
 }
 
+DayNight DivideIntoDayAndNight(const SunTimes& sun, double end, double hours) {
+  return Divide(sun, end, hours, hours);
+}
+
 DayNight DayNightFractions(const SunTimes& sun, double step_end, double step_minutes) {
-  constexpr double kWholeNightShare = 0.95;
-  constexpr double kLeastDayShare = 0.05;
   const double step_hours = step_minutes / kMinutesPerHour;
-  const double divided_hours = std::min<double>(step_hours, kHoursPerDay);
-  const double step_start = step_end - divided_hours;
-
-  DayNight step = {.sunrise = std::fmod(sun.sunrise + 24, 24),
-                   .sunset = std::fmod(sun.sunset + 24, 24)};
-  if (step_start <= step.sunrise && step_end > step.sunrise) {
-    step.before_sunrise = step.sunrise - step_start;
-  }
-  step.after_sunset = HoursAfterSunset(step, step_start, step_end, step_hours);
-
-  step.night_share = (step.before_sunrise + step.after_sunset) / divided_hours;
-  if (step.night_share > 1) step.night_share -= 1;
-  if (step.night_share > kWholeNightShare) step.night_share = 1;
-  step.day_share = 1 - step.night_share;
-  step.is_night = step.day_share < kLeastDayShare;
-  return step;
+  return Divide(sun, step_end, step_hours, std::min<double>(step_hours, kHoursPerDay));
 }
 
 }  // namespace brumo

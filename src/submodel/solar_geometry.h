@@ -11,6 +11,8 @@ inline constexpr double kPi = 3.141592653;
 inline constexpr double kRadiansPerDegree = kPi / 180;
 inline constexpr double kDegreesPerRadian = 57.29577952383886;
 
+inline constexpr double kSolarConstant = 1367;  // W/m²
+
 /// In degrees.
 double SolarDeclination(int day, int month);
 
@@ -50,6 +52,9 @@ struct DayNight {
   double night_share = 0;
   bool is_night = false;
 };
+
+/// For the `hours` that end at the hour `end`.
+DayNight DivideIntoDayAndNight(const SunTimes& sun, double end, double hours);
 
 /// For the step of `step_minutes` that ends at the hour `step_end`. A step longer than a day is
 /// divided as one day is.

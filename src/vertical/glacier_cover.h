@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/module.h"
+#include "core/result.h"
 
 namespace brumo {
 
@@ -18,9 +18,17 @@ class GlacierCover {
     return GlacierCover(module.FindFirstGrid({"GlacierizedCells", "ice_firn"}));
   }
 
-  bool has_grid() const { return grid_ != nullptr; }
   /// 0 to 1.
   double Share(Cell cell) const { return grid_ ? std::clamp((*grid_)[cell], 0.0, 1.0) : 0; }
+
+  /// Enters a step into the statistics of `result`, with 0 for what lies under a glacier.
+  void RecordFreePart(Result& result) const {
+    if (grid_) {
+      result.Record([&](Cell cell) { return (1 - Share(cell)) * result[cell]; });
+    } else {
+      result.Record();
+    }
+  }
 
  private:
   const Grid* grid_;

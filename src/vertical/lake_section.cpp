@@ -7,6 +7,10 @@ constexpr std::string_view kHeader = "[lake_model]";
 constexpr std::string_view kLakeCodes = "lake_codes";
 constexpr std::string_view kRule = "=======================================\n";
 
+int ReadFlowControl(SectionReader& section) {
+  return section.ReadValue<int>("flow control parameter for ");
+}
+
 /// Stands after the switch if lakes are on. `before` and `after` frame the note that they are not.
 std::optional<SectionReader> OpenSection(const modelobject& module, std::string_view before,
                                          std::string_view after) {
@@ -16,7 +20,7 @@ std::optional<SectionReader> OpenSection(const modelobject& module, std::string_
     return std::nullopt;
   }
   SectionReader section = module.FindSection(kHeader);
-  if (section.ReadValue<int>("flow control parameter for ") == 0) return std::nullopt;
+  if (ReadFlowControl(section) == 0) return std::nullopt;
   return section;
 }
 
@@ -71,7 +75,8 @@ std::optional<OpenWater> ReadOpenWater(const modelobject& module) {
         ErrorCode::kLakeInitialization,
         WrongInitialization("saturated, if the cell is marked as lake and POND is > 0."));
   }
-  return OpenWater{water, albedo, roughness_length};
+  SectionReader head = module.FindSection(kHeader);
+  return OpenWater{water, albedo, roughness_length, ReadFlowControl(head) == 1};
 }
 
 std::optional<LakeWater> ReadLakeWater(const modelobject& module) {

@@ -26,7 +26,8 @@ struct LakeWater {
 struct OpenWater {
   LakeWater water;
   double albedo = 0;
-  double roughness_length = 0;  // m
+  double roughness_length = 0;     // m
+  bool feeds_evaporation = false;  // Only a flow control of 1 lets it draw on the ponding water.
 };
 
 /// For the soil model.

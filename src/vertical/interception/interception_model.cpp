@@ -133,11 +133,7 @@ void interzeptionsmodellklasse::Store(Results& results, Cell cell, const Balance
 
 void interzeptionsmodellklasse::RecordAndWrite(Results& results) {
   for (Result* result : {&results.evaporation, &results.storage, &results.throughfall}) {
-    if (glaciers_.has_grid()) {
-      result->Record([&](Cell cell) { return (1 - glaciers_.Share(cell)) * (*result)[cell]; });
-    } else {
-      result->Record();
-    }
+    glaciers_.RecordFreePart(*result);
   }
   results.throughfall.Write();
   results.evaporation.Write();

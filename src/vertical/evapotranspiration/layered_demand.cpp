@@ -1,0 +1,197 @@
+#include "vertical/evapotranspiration/layered_demand.h"
+
+#include <numbers>
+
+#include "core/cell_loop.h"
+
+namespace brumo {
+namespace {
+
+constexpr double kLeastShare = 0.01;  // of the step; a shorter part is left out
+constexpr double kSecondsPerHour = 3600;
+
+}  // namespace
+
+LayeredDemand::LayeredDemand(const modelobject& module, const EvapotranspirationSettings& settings,
+                             const ParameterTables& tables, EvaporationInputs& inputs,
+                             EvaporationResults& results)
+    : module_(module),
+      settings_(settings),
+      inputs_(inputs),
+      results_(results),
+      profiles_(settings.layer_count > 1 && tables.multilayer ? &*tables.multilayer : nullptr),
+      profile_index_(profiles_ ? &module.GetGrid("landuse") : nullptr),
+      wind_speed_(module.GetGrid("wind_speed")),
+      calm_resistance_(module.domain()) {
+  for (int k = 1; k <= settings.layer_count; ++k) {
+    const auto grid = [&](std::string_view name) -> const Grid& {
+      return module.GetGrid(Concat(name, k));
+    };
+    layers_.push_back({.leaf_area_index = grid("leaf_area_index"),
+                       .coverage = grid("vegetation_coverage_degree"),
+                       .canopy_resistance = grid("SurfaceCanopyResistance"),
+                       .interception_resistance = grid("SurfaceIntercepResistance"),
+                       .roughness_length = grid("RoughnessLength"),
+                       .leaves = CellArray<Leaves>(module.domain())});
+  }
+  soil_resistance_ = &module.GetGrid("SurfaceEvaporationResistance");
+}
+
+void LayeredDemand::Compute(Daylight& daylight) {
+  if (settings_.splits_temperature()) {
+    inputs_.WillChange(*inputs_.temperature);
+    inputs_.WillChange(*inputs_.night_temperature);
+  }
+  const std::array parts = {Part{false, daylight.parts().night_share},
+                            Part{true, daylight.parts().day_share}};
+  // Short passes over a block let the processor work on several cells at once.
+  ForEachBlock(module_.domain(), [&](CellRange block) {
+    std::vector<CellLight> lights;
+    lights.reserve(block.size());
+    for (const Cell cell : block) {
+      lights.push_back(daylight.Step(cell));
+      results_.global_radiation[cell] = lights.back().global_radiation;
+    }
+    if (settings_.splits_temperature()) SplitTemperature(block, lights);
+
+    Clear(block);
+    std::vector<Descent> descents;
+    descents.reserve(block.size());
+    for (const Part part : parts) {
+      if (part.share < kLeastShare) continue;
+      descents.clear();
+      for (const Cell cell : block) {
+        descents.push_back(AirAbove(cell, part, lights[cell.index - block.first]));
+      }
+      for (const Cell cell : block) Descend(cell, part, descents[cell.index - block.first]);
+    }
+    AddUp(block);
+  });
+}
+
+/// Turns the mean temperature into that of the day, and its copy into that of the night.
+void LayeredDemand::SplitTemperature(CellRange block, std::span<const CellLight> lights) {
+  const TemperatureAmplitude& amplitude = settings_.amplitude;
+  const Date& date = module_.date();
+  const double at_sea_level = amplitude.at_sea_level.InterpolatedAt(date, -15.5, 15);
+  const double season = std::cos(2 * std::numbers::pi * DayOfYear(date.day, date.month) / 365);
+  const double day_fraction =
+      amplitude.amplitude_fraction_day + amplitude.annual_variability * season;
+  for (const Cell cell : block) {
+    const double range = lights[cell.index - block.first].clearness * at_sea_level *
+                         std::exp(-(*inputs_.elevation)[cell] / amplitude.elevation_scale);
+    (*inputs_.temperature)[cell] += day_fraction * range;
+    (*inputs_.night_temperature)[cell] -= (1 - day_fraction) * range;
+  }
+}
+
+inline LayeredDemand::Descent LayeredDemand::AirAbove(Cell cell, Part part,
+                                                      const CellLight& light) const {
+  const double T = (part.is_day ? *inputs_.temperature : *inputs_.night_temperature)[cell];
+  const double es = SaturationVapourPressure(T);
+  const double e =
+      inputs_.vapour_pressure ? (*inputs_.vapour_pressure)[cell] : es * (*inputs_.humidity)[cell];
+  const double hours = part.share * settings_.step_minutes / kMinutesPerHour;
+
+  double net_radiation = 0;  // Wh/m²
+  if (inputs_.radiation_is_net) {
+    net_radiation = part.share * (*inputs_.radiation)[cell];
+  } else {
+    const double diffuse_share = settings_.sunshine.diffuse_share();
+    net_radiation = -hours * LongWaveLoss(T, e, light.sunshine, diffuse_share);
+    if (part.is_day) {
+      const double short_wave = (1 - inputs_.AlbedoAt(cell)) * light.global_radiation;
+      net_radiation = kAvailableByDay * (short_wave + net_radiation);
+    }
+  }
+  return {.air = DryingAir(T, inputs_.PressureAt(cell, T), es - e, hours * kSecondsPerHour),
+          .radiation = net_radiation / LatentHeatPerMillimetre(T)};
+}
+
+/// Layers without a land use are passed over.
+inline void LayeredDemand::Descend(Cell cell, Part part, Descent& descent) {
+  int lowest = settings_.layer_count;
+  while (lowest > 0 && !inputs_.HasLanduse(lowest, cell)) --lowest;
+  if (lowest == 0) return;
+  int top = 1;
+  while (!inputs_.HasLanduse(top, cell)) ++top;
+
+  // On a lake the water takes the place of the lowest layer and of the soil.
+  const OpenWater* lake = inputs_.IsOpenWater(cell) ? &*inputs_.lakes : nullptr;
+  const double z0 =
+      lake && top == lowest ? lake->roughness_length : layers_[top - 1].roughness_length[cell];
+  descent.ra = AerodynamicResistance(calm_resistance_[cell](z0), wind_speed_[cell]);
+
+  const MultilayerLanduseEntry& profile = ProfileOf(cell);
+  for (int k = top; k < lowest; ++k) {
+    if (!inputs_.HasLanduse(k, cell)) continue;
+    PenmanMonteithLayer(cell, part, k, profile.k_extinct, descent);
+    descent.ra += profile.LAI_scale * layers_[k - 1].leaf_area_index[cell];
+  }
+  if (lake) {
+    results_.layers[lowest].potential_transpiration[cell] +=
+        descent.air.Evaporation(std::max(descent.radiation, 0.0), 1 / descent.ra, 0);
+    return;
+  }
+  PenmanMonteithLayer(cell, part, lowest, profile.k_extinct, descent);
+  results_.potential_evaporation[cell] +=
+      descent.air.Evaporation(descent.radiation, 1 / descent.ra, (*soil_resistance_)[cell]);
+}
+
+inline void LayeredDemand::PenmanMonteithLayer(Cell cell, Part part, int layer, double k_extinct,
+                                               Descent& descent) {
+  Vegetation& vegetation = layers_[layer - 1];
+  const double optical_depth = k_extinct * vegetation.leaf_area_index[cell];
+  const double absorbed = vegetation.leaves[cell].absorbed_share(optical_depth) *
+                          vegetation.coverage[cell] * descent.radiation;
+  descent.radiation = std::max(descent.radiation - absorbed, 0.0);
+
+  const double conductance = 1 / descent.ra;
+  EvaporationResults::Layer& results = results_.layers[layer];
+  results.potential_transpiration[cell] +=
+      descent.air.Evaporation(absorbed, conductance, CanopyResistance(cell, part, vegetation));
+  results.wet_canopy_evaporation[cell] +=
+      descent.air.Evaporation(absorbed, conductance, vegetation.interception_resistance[cell]);
+}
+
+inline double LayeredDemand::CanopyResistance(Cell cell, Part part, Vegetation& layer) {
+  const double rsc = layer.canopy_resistance[cell];
+  if (rsc <= 0) return 0;
+  const double LAI = layer.leaf_area_index[cell];
+  const double VCF = layer.coverage[cell];
+  if (LAI <= 0 || VCF <= 0) return kLeaflessResistance;
+  return part.is_day ? rsc * layer.leaves[cell].sparse_canopy_factor(LAI * VCF)
+                     : NightCanopyResistance(LAI * VCF);
+}
+
+inline const MultilayerLanduseEntry& LayeredDemand::ProfileOf(Cell cell) const {
+  return profiles_ ? profiles_->OfCell((*profile_index_)[cell]) : single_layer_;
+}
+
+void LayeredDemand::Clear(CellRange block) {
+  for (EvaporationResults::Layer& layer : results_.layers) {
+    for (const Cell cell : block) layer.potential_transpiration[cell] = 0;
+    for (const Cell cell : block) layer.wet_canopy_evaporation[cell] = 0;
+  }
+  for (const Cell cell : block) results_.potential_evaporation[cell] = 0;
+}
+
+/// Dew does not count on the leaves, but it does on the soil.
+void LayeredDemand::AddUp(CellRange block) {
+  const auto add = [&](Grid& layer, Grid& total) {
+    for (const Cell cell : block) {
+      layer[cell] = std::max(layer[cell], 0.0);
+      total[cell] += layer[cell];
+    }
+  };
+  EvaporationResults::Layer& total = results_.total();
+  for (int k = 1; k <= settings_.layer_count; ++k) {
+    add(results_.layers[k].potential_transpiration.grid(), total.potential_transpiration.grid());
+    add(results_.layers[k].wet_canopy_evaporation.grid(), total.wet_canopy_evaporation.grid());
+  }
+  for (const Cell cell : block) {
+    total.potential_transpiration[cell] += results_.potential_evaporation[cell];
+  }
+}
+
+}  // namespace brumo

@@ -1,0 +1,61 @@
+#include "vertical/radiation/insolation.h"
+
+#include "core/cell_loop.h"
+
+namespace brumo {
+namespace {
+
+constexpr double kOvercastSunshine = 0.1;  // relative sunshine duration
+
+/// A cell without a slope or an aspect counts as flat.
+CellArray<Direction> NormalsOfTheGround(const modelobject& module) {
+  const Grid& aspect = module.GetGrid("slope_aspect");
+  const Grid& slope = module.GetGrid("slope_angle");
+  CellArray<Direction> normals(module.domain());
+  ForEachCell(module.domain(), [&](Cell cell) {
+    if (aspect[cell] == module.nodata() || slope[cell] == module.nodata()) return;
+    normals[cell] =
+        Direction::Of(aspect[cell] * kRadiansPerDegree, slope[cell] * kRadiansPerDegree);
+  });
+  return normals;
+}
+
+}  // namespace
+
+Insolation::Insolation(const modelobject& module, bool casts_shadows)
+    : elevation_(module.GetGrid("[elevation_model]")),
+      sunshine_(module.FindGrid("sunshine_duration")),
+      normals_(NormalsOfTheGround(module)),
+      casts_shadows_(casts_shadows) {}
+
+void Insolation::Add(std::span<const Sunbeam> beams, Grid& received) {
+  if (masks_.size() < beams.size()) {
+    masks_.resize(beams.size(), ShadowMask(received.domain().cell_count()));
+  }
+  if (casts_shadows_) CastShadows(beams);
+  ForEachBlock(received.domain(), [&](CellRange block) {
+    for (std::size_t k = 0; k < beams.size(); ++k) {
+      if (beams[k].energy > 0) AddToBlock(block, beams[k], masks_[k], received);
+    }
+  });
+}
+
+void Insolation::CastShadows(std::span<const Sunbeam> beams) {
+  if (!caster_) caster_.emplace(elevation_);
+  std::vector<ShadowCaster::Request> requests;
+  for (std::size_t k = 0; k < beams.size(); ++k) {
+    std::ranges::fill(masks_[k], std::uint8_t{0});
+    if (!beams[k].is_night) requests.push_back({beams[k].sun, &masks_[k]});
+  }
+  caster_->Cast(requests);
+}
+
+void Insolation::AddToBlock(CellRange block, Sunbeam beam, const ShadowMask& shaded,
+                            Grid& received) const {
+  for (const Cell cell : block) {
+    const double lit = 1 - shaded[cell.index];
+    received[cell] += lit * beam.OnSlope(normals_[cell], SunshineAt(cell) < kOvercastSunshine);
+  }
+}
+
+}  // namespace brumo

@@ -1,0 +1,99 @@
+#include "vertical/radiation/radiation_model.h"
+
+#include <utility>
+
+#include "core/build_info.h"
+#include "core/cell_loop.h"
+
+namespace brumo {
+
+expokorrklasse::expokorrklasse(RunContext& context)
+    : teilmodellklasse(context, "radiation_correction"),
+      temperature_(FindFirstGrid({"temperature", "temperature_14"})) {
+  if (IsOn()) {
+    WriteBuildLine(diag(), "expokorr");
+    radiation_ = ReadRadiationSettings(section());
+    insolation_.emplace(*this, radiation_.casts_shadows());
+    RegisterGrids();
+  }
+  if (temperature_ && time_interval() > kMinutesPerHalfDay) {
+    night_temperature_ = &RegisterZeros("temperature_night", {"$$temperature_night$$"})->grid;
+  }
+}
+
+void expokorrklasse::RegisterGrids() {
+  factor_ = RegisterZeros("radiation_correction", radiation_.factor);
+  shadow_ = RegisterZeros("Shadow", radiation_.shadow);
+  received_ = &RegisterZeros("Ieff_max", {"Ieff_max"})->grid;
+  if (radiation_.corrects_temperature() && temperature_) {
+    corrected_temperature_ = RegisterZeros("corr_temperature", radiation_.temperature);
+  }
+}
+
+GridTableEntry* expokorrklasse::RegisterZeros(std::string identifier, const GridOutput& output) {
+  RequireFreeGridEntry("no free grid left", GridTable::kIndexLimit);
+  return &RegisterGrid({std::move(identifier), output.file_name, output.write_code},
+                       Grid(domain(), 0));
+}
+
+void expokorrklasse::RunTimeStep(const Date& date) {
+  if (night_temperature_) {
+    ForEachCell(domain(), [&](Cell cell) { (*night_temperature_)[cell] = (*temperature_)[cell]; });
+  }
+  if (!IsOn()) return;
+  if (steps_to_skip_ > 0) {
+    --steps_to_skip_;
+    return;
+  }
+  steps_to_skip_ = std::max(radiation_.correction_interval, 1) - 1;
+  teilmodellklasse::RunTimeStep(date);
+
+  const GeographicPosition& position = settings().position;
+  const std::vector<Sunbeam> beams =
+      SunbeamsOfStep(date, position, date.hour + GetShiftHours() + position.time_shift,
+                     time_interval() / kMinutesPerHour, radiation_.splittings);
+  SumSunlight(beams);
+  double on_level_ground = 0;
+  for (const Sunbeam& beam : beams) on_level_ground += beam.OnLevelGround();
+  Correct(on_level_ground);
+
+  OutputGrid(*factor_);
+  if (corrected_temperature_) OutputGrid(*corrected_temperature_);
+}
+
+void expokorrklasse::SumSunlight(std::span<const Sunbeam> beams) {
+  const bool writes_shadows = shadow_->output.code().digits > 0;
+  ForEachCell(domain(), [&](Cell cell) { (*received_)[cell] = 0; });
+  for (std::size_t k = 0; k < beams.size(); ++k) {
+    const std::size_t in_batch = k % Insolation::kLargestBatch;
+    if (in_batch == 0) {
+      insolation_->Add(beams.subspan(k, std::min(Insolation::kLargestBatch, beams.size() - k)),
+                       *received_);
+    }
+    // The last shadows stay in the grid, where the point output may read them.
+    if (writes_shadows || k + 1 == beams.size()) OutputShadows(insolation_->shadows(in_batch), k);
+  }
+}
+
+void expokorrklasse::OutputShadows(const ShadowMask& shaded, std::size_t sub_interval) {
+  ForEachCell(domain(), [&](Cell cell) { shadow_->grid[cell] = shaded[cell.index]; });
+  // An hour of its own gives every sub-interval a file name of its own.
+  const Date step = date();
+  SetDate({step.year, step.month, step.day, Truncate(10.0 * step.hour + sub_interval)});
+  OutputGrid(*shadow_);
+  SetDate(step);
+}
+
+void expokorrklasse::Correct(double on_level_ground) {
+  const bool has_sun = on_level_ground > 0;
+  ForEachCell(domain(), [&](Cell cell) {
+    const double factor = has_sun ? (*received_)[cell] / on_level_ground : 0;
+    factor_->grid[cell] = factor;
+    if (!corrected_temperature_) return;
+    const double warming =
+        has_sun ? ExposureWarming(factor, radiation_.spread, insolation_->SunshineAt(cell)) : 0;
+    corrected_temperature_->grid[cell] = (*temperature_)[cell] + warming;
+  });
+}
+
+}  // namespace brumo
