@@ -49,6 +49,7 @@ class SnowMelt {
         least_rain_(kLeastRainPerDay / steps_per_day),
         refreezing_factor_(p_.method >= SnowMethod::kCombination ? std::abs(p_.CRFR * RMF_) : 0) {}
 
+  bool refreezes() const { return refreezing_factor_ > 0; }
   bool Thaws(double temperature) const { return temperature > p_.T0; }
 
   /// For a temperature that does not thaw.

@@ -75,8 +75,7 @@ void schneemodellklasse::RunTimeStep(const Date& date) {
   teilmodellklasse::RunTimeStep(date);
   const Step step = {.melt = SnowMelt(parameters_.melt, date, steps_per_day()),
                      .days = 1 / steps_per_day(),
-                     .splits_day_and_night = SplitsDayAndNight(*this),
-                     .shares = DayNightFractions()};
+                     .night_share = SplitsDayAndNight(*this) ? DayNightFractions().night_share : 0};
   ground_albedo_->SetDate(date);
   if (glaciers_) glaciers_->BeginStep();
   ForEachBlock(domain(), [&](CellRange block) { StepBlock(block, step); });
@@ -91,80 +90,78 @@ void schneemodellklasse::RunTimeStep(const Date& date) {
 }
 
 void schneemodellklasse::StepBlock(CellRange block, const Step& step) {
-  SnowResults& results = *results_;
   for (const Cell cell : block) {
-    SnowPack pack = {results.solid[cell], results.liquid[cell]};
-    const bool on_glacier = glaciers_ && glaciers_->Covers(cell);
-    const SnowOutflow outflow =
-        on_glacier ? StepOnGlacier(cell, pack) : StepOnGround(cell, pack, step);
-    results.solid[cell] = pack.solid;
-    results.liquid[cell] = pack.liquid;
-    results.total[cell] = pack.total();
-    results.outflow[cell] = outflow.water;
-    results.thaw_outflow[cell] = outflow.in_thaw;
-    UpdateSurface(cell, pack.total(), step.days);
+    if (glaciers_ && glaciers_->Covers(cell)) {
+      StepOnGlacier(cell);
+    } else {
+      StepOnGround(cell, step);
+    }
   }
+  for (const Cell cell : block) UpdateSurface(cell, step.days);
 }
 
-inline SnowOutflow schneemodellklasse::StepOnGround(Cell cell, SnowPack& pack, const Step& step) {
+inline void schneemodellklasse::StepOnGround(Cell cell, const Step& step) {
   const double precipitation = inputs_->precipitation(cell);
   const double temperature = inputs_->temperature(cell);
-  StorePrecipitation(cell, precipitation, SnowShareOnGround(cell, temperature));
-  if (precipitation == 0 && pack.total() == 0) return {};
-
-  double potential_melt = 0;
-  if (step.splits_day_and_night) {
-    potential_melt = PartitionAndMelt(cell, pack, step.melt, inputs_->night_temperature(cell),
-                                      step.shares.night_share);
+  SnowPack pack = results_->PackAt(cell);
+  if (precipitation == 0 && pack.total() == 0) {
+    results_->Store(cell, {}, {});
+    results_->StorePrecipitation(cell, 0, 0);
+    return;
   }
-  const double weight = step.splits_day_and_night ? step.shares.day_share : 1;
-  potential_melt += PartitionAndMelt(cell, pack, step.melt, temperature, weight);
-  return MeltAndDrain(pack, potential_melt, parameters_.CWH);
+  const bool open_water = inputs_->IsOpenWater(cell);
+  const auto part_at = [&](double T, double weight) -> StepPart {
+    return {T, open_water ? 0 : parameters_.transition.SnowShare(T), weight};
+  };
+  double potential_melt = 0;
+  if (step.night_share > 0) {
+    const StepPart night = part_at(inputs_->night_temperature(cell), step.night_share);
+    potential_melt = PartitionAndMelt(cell, pack, step.melt, night);
+  }
+  const StepPart day = part_at(temperature, 1 - step.night_share);
+  potential_melt += PartitionAndMelt(cell, pack, step.melt, day);
+  const SnowOutflow outflow = MeltAndDrain(pack, potential_melt, parameters_.CWH);
+  results_->Store(cell, pack, outflow);
+  results_->StorePrecipitation(cell, precipitation, day.snow_share);
 }
 
 inline double schneemodellklasse::PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt,
-                                                   double temperature, double weight) const {
-  AddPrecipitation(pack, weight * inputs_->precipitation(cell),
-                   SnowShareOnGround(cell, temperature));
-  if (!melt.Thaws(temperature)) {
-    Refreeze(pack, weight * melt.Refreezing(temperature));
+                                                   const StepPart& part) const {
+  AddPrecipitation(pack, part.weight * inputs_->precipitation(cell), part.snow_share);
+  if (!melt.Thaws(part.temperature)) {
+    if (melt.refreezes()) Refreeze(pack, part.weight * melt.Refreezing(part.temperature));
     return 0;
   }
-  return pack.solid > 0 ? weight * melt.PotentialMelt(inputs_->WeatherAt(cell, temperature)) : 0;
+  if (pack.solid <= 0) return 0;
+  return part.weight * melt.PotentialMelt(inputs_->WeatherAt(cell, part.temperature));
 }
 
-inline double schneemodellklasse::SnowShareOnGround(Cell cell, double temperature) const {
-  return inputs_->IsOpenWater(cell) ? 0 : parameters_.transition.SnowShare(temperature);
+void schneemodellklasse::StepOnGlacier(Cell cell) {
+  const GlacierWeather weather = {.temperature = inputs_->temperature(cell),
+                                  .precipitation = inputs_->precipitation(cell),
+                                  .had_snow = results_->total[cell] > 0};
+  const double snow_share = parameters_.transition.SnowShare(weather.temperature);
+  SnowPack pack = results_->PackAt(cell);
+  AddPrecipitation(pack, weather.precipitation, snow_share);
+  const SnowOutflow outflow = glaciers_->StepCell(cell, pack, weather);
+  results_->Store(cell, pack, outflow);
+  results_->StorePrecipitation(cell, weather.precipitation, snow_share);
 }
 
-SnowOutflow schneemodellklasse::StepOnGlacier(Cell cell, SnowPack& pack) {
-  const double precipitation = inputs_->precipitation(cell);
+inline void schneemodellklasse::UpdateSurface(Cell cell, double days) {
+  SnowResults& results = *results_;
+  if (!IsSnowCover(results.total[cell])) {
+    results.age[cell] += days;
+    results.cover_days[cell] = 0;
+    results.albedo[cell] = ground_albedo_->At(cell);
+    return;
+  }
   const double temperature = inputs_->temperature(cell);
-  const double snow_share = parameters_.transition.SnowShare(temperature);
-  StorePrecipitation(cell, precipitation, snow_share);
-  AddPrecipitation(pack, precipitation, snow_share);
-  return glaciers_->StepCell(cell, pack,
-                             {.temperature = temperature,
-                              .precipitation = precipitation,
-                              .had_snow = results_->total[cell] > 0});
-}
-
-inline void schneemodellklasse::StorePrecipitation(Cell cell, double precipitation,
-                                                   double snow_share) {
-  results_->snowfall[cell] = snow_share * precipitation;
-  results_->rain[cell] = (1 - snow_share) * precipitation;
-}
-
-inline void schneemodellklasse::UpdateSurface(Cell cell, double storage, double days) {
-  const double temperature = inputs_->temperature(cell);
-  const bool covered = IsSnowCover(storage);
-  const bool fresh = covered && temperature <= parameters_.transition.warm_end() &&
+  const bool fresh = temperature <= parameters_.transition.warm_end() &&
                      RenewsSurface(inputs_->precipitation(cell));
-  const double age = fresh ? 0 : results_->age[cell] + days;
-  results_->age[cell] = age;
-  results_->cover_days[cell] = covered ? days : 0;
-  results_->albedo[cell] =
-      covered ? parameters_.albedo.At(age, temperature) : ground_albedo_->At(cell);
+  results.age[cell] = fresh ? 0 : results.age[cell] + days;
+  results.cover_days[cell] = days;
+  results.albedo[cell] = parameters_.albedo.At(results.age[cell], temperature);
 }
 
 void schneemodellklasse::EndGlacierYear() {

@@ -36,23 +36,26 @@ class schneemodellklasse : public teilmodellklasse {
   /// What all cells of a step have in common.
   struct Step {
     SnowMelt melt;
-    double days;  // its length
-    bool splits_day_and_night;
-    DayNight shares;
+    double days;         // its length
+    double night_share;  // 0 unless the night is worked out apart
+  };
+  /// The night or the day of a step in one cell, or the whole of a short step.
+  struct StepPart {
+    double temperature;  // °C
+    double snow_share;   // of the precipitation
+    double weight;       // its share of the step
   };
 
   void KeepTransitionAboveMeltingPoint();
   void WriteStorageContents();
 
   void StepBlock(CellRange block, const Step& step);
-  SnowOutflow StepOnGround(Cell cell, SnowPack& pack, const Step& step);
-  SnowOutflow StepOnGlacier(Cell cell, SnowPack& pack);
-  /// Adds `weight` of the step's precipitation, refreezes, and returns the potential melt in mm.
-  double PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt, double temperature,
-                          double weight) const;
-  double SnowShareOnGround(Cell cell, double temperature) const;
-  void StorePrecipitation(Cell cell, double precipitation, double snow_share);
-  void UpdateSurface(Cell cell, double storage, double days);
+  void StepOnGround(Cell cell, const Step& step);
+  /// Adds the part's precipitation, refreezes, and returns its potential melt in mm.
+  double PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt,
+                          const StepPart& part) const;
+  void StepOnGlacier(Cell cell);
+  void UpdateSurface(Cell cell, double days);
   /// The snow that is left on the glaciers becomes firn, and they grow or retreat.
   void EndGlacierYear();
 

@@ -10,6 +10,19 @@ struct SnowResults {
   /// Registers the grids in the order of the members, and starts the statistics files.
   SnowResults(modelobject& module, const SnowOutputs& files);
 
+  SnowPack PackAt(Cell cell) const { return {solid[cell], liquid[cell]}; }
+  void Store(Cell cell, const SnowPack& pack, const SnowOutflow& out) {
+    solid[cell] = pack.solid;
+    liquid[cell] = pack.liquid;
+    total[cell] = pack.total();
+    outflow[cell] = out.water;
+    thaw_outflow[cell] = out.in_thaw;
+  }
+  void StorePrecipitation(Cell cell, double precipitation, double snow_share) {
+    snowfall[cell] = snow_share * precipitation;
+    rain[cell] = (1 - snow_share) * precipitation;
+  }
+
   void Record(const Date& date);
   void Write();
 

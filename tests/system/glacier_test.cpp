@@ -1,0 +1,231 @@
+#include <cmath>
+#include <numeric>
+
+#include "support/routing_model.h"
+#include "support/snow_model.h"
+
+namespace brumo {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const Rows kThreeSubbasins = {{1, 2, 3}};
+
+/// Three subbasins under glaciers, at 3 °C: an hour melts 1 mm of ice, 0.75 mm of firn or 0.5 mm of
+/// snow. The gauge of subbasin 3 also has the water of the other two.
+class GlacierRiver : public RiverScenario {
+ public:
+  GlacierRiver(const Rows& cells, const GlacierSection& section) {
+    SwitchOnSnowModel(*this, kThreeSubbasins, {.CWH = 0});
+    SwitchOnGlaciers(*this, cells, section);
+    SetRouting({"TG 3 (AE=108, factor=1) SUMTRIB 1&2 (" + ChannelValues() + ")\n"});
+    AddMeteo("temperature", 3);
+  }
+};
+
+TEST(GlacierRun, IceFirnAndSnowReachTheGaugeThroughTheirStoragesWhateverTheStatistics) {
+  const double a = std::exp(-1.0);
+  const double b = std::exp(-1.0 / 2);
+  const double c = std::exp(-1.0 / 4);
+  const std::vector<double> ice = {0, 10 * (1 - a), 10 * (1 - a * a), 10 * (1 - a * a * a)};
+  const std::vector<double> firn = {0, 7.5 * (1 - b), 7.5 * (1 - b * b), 7.5 * (1 - b * b * b)};
+  // The 0.8 mm of snow last for two steps, and the ice melts in the step after.
+  std::vector<double> all = {0, 5 * (1 - c), (5 * c + 3) * (1 - c),
+                             c * (5 * c + 3) * (1 - c) + 10 * (1 - a)};
+  for (std::size_t step = 0; step < all.size(); ++step) all[step] += ice[step] + firn[step];
+
+  for (const int statistics_code : {2001, 0, 4003}) {
+    SCOPED_TRACE(statistics_code);
+    GlacierRiver river({{1, 2, 1}}, {.recession = "1\n2\n4", .statistics_code = statistics_code});
+    river.AddMeteo("temperature", {-5, 3, 3, 3});
+    river.SetRain({{0}, {0}, {0.8, 0, 0, 0}});
+    ASSERT_TRUE(Succeeded(river.Run()));
+    EXPECT_THAT(river.Discharge(1), SeriesNear(ice));
+    EXPECT_THAT(river.Discharge(2), SeriesNear(firn));
+    EXPECT_THAT(river.Discharge(3), SeriesNear(all));
+    if (statistics_code != 2001) continue;
+    EXPECT_THAT(TableColumn("out/glacier_qsgl_.txt", 2), ElementsAre(0, 0.5, 0.3, 0));
+  }
+}
+
+TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
+  GlacierRiver river({{1, 2, 1}}, {.method = 2, .MF = 2.4});
+  river.SetHours(1, 1);
+  river.AddStandardGrid("global_radiation", 500);
+  river.AddStandardGrid("debris_on_glaciers", {{0.5, 0.5, kNo}});
+  river.SetRain({{0}, {2}, {0}});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(GridValues("out/ice_melt.grd"), SeriesNear({1.65, 0, (0.1 + 1) * 3}));
+  EXPECT_THAT(GridValues("out/firn_melt.grd"), SeriesNear({0, 2 + (0.1 + 0.5) * 3, 0}));
+  EXPECT_THAT(GridValues("out/snow_outflow.grd"), Each(0));
+}
+
+TEST(GlacierRun, MeltBeyondTheFirnCountsOnceAndAsIce) {
+  GlacierRiver river({{1, 0.5, 1}}, {.method = 11, .firn = "2 499 0.5", .debris_scaling = 2});
+  river.AddStandardGrid("debris_on_glaciers", 1);
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(TableColumn("out/firn_melt.txt", 0), ElementsAre(0.75, 0.25, 0, 0));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), ElementsAre(0, 0.5, 2, 2));
+  EXPECT_THAT(river.Discharge(2), SeriesNear({3.75, 3.75, 10, 10}));
+  EXPECT_THAT(TableColumn("out/firn.txt", 1), ElementsAre(0.125, 0, 0, 0));
+  EXPECT_THAT(TableColumn("out/balance.txt", 1), ElementsAre(-0.375, -0.75, -1.75, -2.75));
+  EXPECT_THAT(TableColumn("out/glacier_balance.txt", 1), ElementsAre(-0.75, -1.5, -3.5, -5.5));
+}
+
+TEST(GlacierRun, TheRunoffIsInMillimetresWhateverTheCellAreas) {
+  const Rows cells = {{1, 1}};
+  Scenario scenario(cells);
+  scenario.SetTimeStep(60);
+  scenario.SetPeriod({2001, 1, 1, 1}, {2001, 1, 1, 1});
+  SwitchOnSoilModel(scenario, cells);
+  SwitchOnSnowModel(scenario, cells);
+  SwitchOnGlaciers(scenario, {{1, kNo}});
+  scenario.AddStandardGrid("RelCellArea", {{3, 1}});
+  scenario.AddMeteo("temperature", 3);
+  scenario.AddMeteo("precipitation", 0.0);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(TableColumn("out/qg.txt", 0), ElementsAre(0.75));
+  EXPECT_THAT(TableColumn("out/glacier.txt", 0), ElementsAre(0.75));
+}
+
+TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
+  Scenario scenario;
+  scenario.SetTimeStep(15);
+  scenario.SetPeriod({2001, 9, 30, 22}, {2001, 10, 1, 2});
+  SwitchOnSnowModel(scenario, {{1}});
+  SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
+  scenario.AddMeteo("temperature", -5);
+  scenario.AddMeteo("precipitation", 1);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // The ninth step is the first of hour 24.
+  EXPECT_EQ(TableColumn("out/firn.txt", 0).back(), 9);
+  EXPECT_THAT(GridValues("out/old_balance.grd"), ElementsAre(9));
+}
+
+/// A glacier of 3 by 6 cells of 1 ha on a slope that falls to the south, in steps of 12 hours.
+class Valley : public Scenario {
+ public:
+  static constexpr int kRows = 12;
+  static constexpr int kColumns = 7;
+
+  explicit Valley(const GlacierSection& section)
+      : Scenario(Rows(kRows, std::vector(kColumns, 1.0))) {
+    Rows elevation = Uniform(0);
+    Rows cells = Uniform(0);
+    for (int row = 0; row < kRows; ++row) {
+      elevation[row].assign(kColumns, 3300 - 50 * row);
+      if (row >= 2 && row < 8) cells[row] = {0, 0, 1, 1, 1, 0, 0};
+    }
+    SetElevation(elevation);
+    SetTimeStep(720);
+    SetSection("output_interval",
+               "0\n0\n0\n0\nWriteDoubleGrids = 1\nDefaultOutputDirectory = out/");
+    SwitchOnSnowModel(*this, Uniform(1));
+    SwitchOnGlaciers(*this, cells, section);
+  }
+
+  /// In cells, at the end of the run.
+  static double Area(int first_row = 0, int rows = kRows) {
+    const std::vector<double> shares = GridValues("out/GlacierizedCells.asc");
+    const auto first = shares.begin() + std::ptrdiff_t{first_row} * kColumns;
+    return std::accumulate(first, first + std::ptrdiff_t{rows} * kColumns, 0.0);
+  }
+};
+
+TEST(GlacierRun, TheAreaFollowsTheVolumeOverYearsOfRetreatAndOfGrowth) {
+  for (const bool warm : {true, false}) {
+    SCOPED_TRACE(warm);
+    Valley valley({.method = 11, .firn = "3 9000 1"});
+    valley.SetPeriod({2000, 10, 1, 12}, {2003, 9, 30, 24});
+    valley.AddMeteo("temperature", warm ? 1 : -5);
+    valley.AddMeteo("precipitation", warm ? 0 : 3);
+    const ProgramResult result = valley.Run();
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_THAT(result.console, Not(HasSubstr("too many iterations")));
+
+    const double ice_per_year = (warm ? -4 : 3) * 730 / 850.0;  // m
+    double area = 0.18;
+    for (int year = 0; year < 3; ++year) {
+      area = std::pow(std::pow(area, 1.36) + ice_per_year * area / 28.5, 1 / 1.36);
+    }
+    EXPECT_NEAR(Valley::Area(), 100 * area, 1e-4);
+    if (warm) {
+      EXPECT_EQ(Valley::Area(7, 1), 0) << "the tongue";
+      EXPECT_GT(Valley::Area(2, 1), 2) << "the top";
+    } else {
+      EXPECT_GT(Valley::Area(8, 4), 2 * Valley::Area(0, 2));
+    }
+  }
+}
+
+TEST(GlacierRun, AWarmStartGoesOnAsTheUnbrokenRun) {
+  GlacierSection section = {.method = 11, .recession = "3\n30\n10", .evaluation = "10 1"};
+  Valley valley(section);
+  SwitchOnSoilModel(valley, valley.Uniform(1));
+  valley.AddMeteo("temperature", {-5, 9, 9, 9});
+  valley.AddMeteo("precipitation", {12, 0, 0, 2});
+  valley.SetPeriod({2001, 1, 1, 12}, {2001, 1, 30, 24});
+  ASSERT_TRUE(Succeeded(valley.Run()));
+  const auto unbroken = Scenario::Outputs();
+  std::vector<double> runoff = TableColumn("out/qg.txt", 0);
+  runoff.erase(runoff.begin(), runoff.begin() + 40);
+
+  valley.SetPeriod({2001, 1, 1, 12}, {2001, 1, 20, 24});
+  ASSERT_TRUE(Succeeded(valley.Run()));
+  for (const auto& [name, bytes] : Scenario::Outputs()) PutFile(name, bytes);
+  section.reads_state = true;
+  section.firn = "1 0 0";  // The file decides on the layers.
+  valley.SetSection("ice_firn", section.Text());
+  valley.SetSection("snow_model", SnowSection{.reads_storage = true}.Text());
+  valley.SetSection("soil_model", SoilSection{.read_mode = 1}.Text({{1}}));
+  valley.SetPeriod({2001, 1, 21, 12}, {2001, 1, 30, 24});
+  ASSERT_TRUE(Succeeded(valley.Run()));
+  EXPECT_THAT(TableColumn("out/qg.txt", 0), SeriesNear(runoff, 2e-5));
+  for (const std::string name : {"firn.stk", "balance.grd", "old_balance.grd"}) {
+    EXPECT_TRUE(FileText("out/" + name) == unbroken.at(name)) << name;
+  }
+}
+
+TEST(GlacierRun, AStateWithoutItsSectionStartsColdAndADamagedOneEndsTheRun) {
+  GlacierRiver river({{1, 2, 1}}, {});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  river.StartWarm();
+  const std::string state = FileText("state.txt");
+  const std::string others = state.substr(0, state.find("[snow_model]"));
+
+  PutFile("state.txt", others);
+  EXPECT_TRUE(FailedWith(river.Run(), 0, "will be run with cold start initialization values"));
+  PutFile("state.txt", state.substr(0, state.rfind("000(TG code")));
+  EXPECT_TRUE(FailedWith(river.Run(), 71, "(snow model) error"));
+  PutFile("state.txt", others + "[snow_model]\n2 (number of subasins)\n");
+  EXPECT_TRUE(FailedWith(river.Run(), 71, "number of subbasins"));
+
+  river.StartWarm(2);
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(FileText("out/state.txt"), Not(HasSubstr("[snow_model]")));
+}
+
+TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
+  const std::pair<GlacierSection, const char*> kCases[] = {
+      {{.method = 3}, "Method for glacier melt must be"},
+      {{.recession = "1\n-1\n1"}, "recession constant is -1"},
+      {{.method = 11, .firn = "3 3000"}, "three parameters firn_levels"},
+      {{.method = 11, .firn = "0 3000 1"}, "firn_levels is 0"},
+      {{.method = 11, .evaluation = "31 9"}, "no day 31 in month 9"},
+      {{.method = 11, .evaluation = "9 30"}, "no day 9 in month 30"},
+      {{.method = 11, .geometry = "28.5 0 3 1"}, "expected both above 0"},
+      {{.method = 11, .geometry = "28.5 1.36 0 1"}, "numElevBands is 0"}};
+  for (const auto& [section, message] : kCases) {
+    EXPECT_TRUE(FailedWith(GlacierRiver({{1, 1, 1}}, section).Run(), 80, message));
+  }
+  GlacierRiver river({{0, 0, 0}}, {.method = 11});
+  EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
+  river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});
+  EXPECT_TRUE(FailedWith(river.Run(), 80, "at row 1 and col 2"));
+}
+
+}  // namespace
+}  // namespace brumo
