@@ -1,5 +1,6 @@
 #include "vertical/snow/snow_model.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/build_info.h"
@@ -97,16 +98,17 @@ void schneemodellklasse::StepBlock(CellRange block, const Step& step) {
       StepOnGround(cell, step);
     }
   }
-  for (const Cell cell : block) UpdateSurface(cell, step.days);
+  NeighbourAlbedo albedo(parameters_.albedo);
+  for (const Cell cell : block) UpdateSurface(cell, step.days, albedo);
 }
 
 inline void schneemodellklasse::StepOnGround(Cell cell, const Step& step) {
   const double precipitation = inputs_->precipitation(cell);
   const double temperature = inputs_->temperature(cell);
   SnowPack pack = results_->PackAt(cell);
-  if (precipitation == 0 && pack.total() == 0) {
-    results_->Store(cell, {}, {});
-    results_->StorePrecipitation(cell, 0, 0);
+  if (pack.total() == 0 && (precipitation == 0 || IsTooWarmForSnow(cell))) {
+    results_->Store(cell, {}, {.water = precipitation});
+    results_->StorePrecipitation(cell, precipitation, 0);
     return;
   }
   const bool open_water = inputs_->IsOpenWater(cell);
@@ -123,6 +125,11 @@ inline void schneemodellklasse::StepOnGround(Cell cell, const Step& step) {
   const SnowOutflow outflow = MeltAndDrain(pack, potential_melt, parameters_.CWH);
   results_->Store(cell, pack, outflow);
   results_->StorePrecipitation(cell, precipitation, day.snow_share);
+}
+
+inline bool schneemodellklasse::IsTooWarmForSnow(Cell cell) const {
+  return std::min(inputs_->temperature(cell), inputs_->night_temperature(cell)) >
+         parameters_.transition.warm_end();
 }
 
 inline double schneemodellklasse::PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt,
@@ -148,7 +155,7 @@ void schneemodellklasse::StepOnGlacier(Cell cell) {
   results_->StorePrecipitation(cell, weather.precipitation, snow_share);
 }
 
-inline void schneemodellklasse::UpdateSurface(Cell cell, double days) {
+inline void schneemodellklasse::UpdateSurface(Cell cell, double days, NeighbourAlbedo& albedo) {
   SnowResults& results = *results_;
   if (!IsSnowCover(results.total[cell])) {
     results.age[cell] += days;
@@ -161,7 +168,7 @@ inline void schneemodellklasse::UpdateSurface(Cell cell, double days) {
                      RenewsSurface(inputs_->precipitation(cell));
   results.age[cell] = fresh ? 0 : results.age[cell] + days;
   results.cover_days[cell] = days;
-  results.albedo[cell] = parameters_.albedo.At(results.age[cell], temperature);
+  results.albedo[cell] = albedo.At(results.age[cell], temperature > 0);
 }
 
 void schneemodellklasse::EndGlacierYear() {

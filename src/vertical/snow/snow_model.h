@@ -51,11 +51,12 @@ class schneemodellklasse : public teilmodellklasse {
 
   void StepBlock(CellRange block, const Step& step);
   void StepOnGround(Cell cell, const Step& step);
+  bool IsTooWarmForSnow(Cell cell) const;
   /// Adds the part's precipitation, refreezes, and returns its potential melt in mm.
   double PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt,
                           const StepPart& part) const;
   void StepOnGlacier(Cell cell);
-  void UpdateSurface(Cell cell, double days);
+  void UpdateSurface(Cell cell, double days, NeighbourAlbedo& albedo);
   /// The snow that is left on the glaciers becomes firn, and they grow or retreat.
   void EndGlacierYear();
 

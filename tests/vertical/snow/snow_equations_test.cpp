@@ -68,9 +68,10 @@ TEST(SeasonalFactor, FollowsItsOwnDayNumber) {
 }
 
 TEST(SnowAlbedo, HalvesItsExcessInFourteenDaysOfThawOrSixOfFrost) {
-  const SnowAlbedo albedo = {.ALBsnow_min = 0.4, .ALBsnow_max = 0.9};
-  EXPECT_NEAR(albedo.At(13.863, 1), 0.65, 1e-4);
-  EXPECT_NEAR(albedo.At(5.776, 0), 0.65, 1e-4);
+  NeighbourAlbedo albedo({.ALBsnow_min = 0.4, .ALBsnow_max = 0.9});
+  EXPECT_NEAR(albedo.At(13.863, true), 0.65, 1e-4);
+  EXPECT_NEAR(albedo.At(5.776, true), 0.7746, 1e-4);
+  EXPECT_NEAR(albedo.At(5.776, false), 0.65, 1e-4);
 }
 
 }  // namespace
