@@ -1,0 +1,248 @@
+// Steering whole runs: the Ctrl-C menu with a real SIGINT, and several control files in one call.
+#include <filesystem>
+
+#include "support/interception_model.h"
+#include "support/routing_model.h"
+#include "support/snow_model.h"
+
+namespace brumo {
+namespace {
+
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Key;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+using Files = std::map<std::string, std::string>;
+
+constexpr std::string_view kNotice = "\nCntr-C pressed! please wait...\n\n";
+constexpr std::string_view kQuestion = "choose one of the above options: ";
+constexpr std::string_view kProgress = "       precipitation ";  // starts each step
+
+std::size_t Count(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+/// Empties the output directory.
+Files TakeOutputs() {
+  Files files = Scenario::Outputs();
+  for (const auto& [name, bytes] : files) std::filesystem::remove("out/" + name);
+  return files;
+}
+
+/// Names the files that differ; their bytes would fill the screen.
+void ExpectSameFiles(const Files& actual, const Files& expected) {
+  EXPECT_EQ(actual.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_TRUE(actual.contains(name) && actual.at(name) == bytes) << name;
+  }
+}
+
+/// A river with every kind of buffered output, and a progress line in each hourly step.
+class BusyRiver : public RiverScenario {
+ public:
+  /// One of each module that buffers rows.
+  static constexpr std::array kTables = {
+      "out/precipitation.txt", "out/mixed.txt", "out/snow.txt", "out/throughfall.txt", "out/qg.txt",
+      "out/discharge.txt",     "out/points.txt"};
+
+  BusyRiver() {
+    SetSection("output_interval", "1\n0\n1\n0\nWriteAsciiGrids = 1\nDefaultOutputDirectory = out/");
+    AddStationMeteo("precipitation", {{-1000, 0, 0, {0, 3, 1, 0, 0}}, {9000, 900, 0, {2, 0, 5}}},
+                    {.write_code = 3, .statistics_code = 2001});
+    SetSection(
+        "RegionalSuperposition",
+        "1\n$time\nNumberOfEntities = 1;\n"
+        "mixed { entityinputgrid = precipitation; regions = 1; weights = 1;\n"
+        "outputgrid = mixed.asc; writecode = 3; outputtable = mixed.txt; statcode = 2001; }");
+    for (const char* grid :
+         {"potential_InterceptionEvap", "pot_transpiration", "real_transpiration"}) {
+      for (const int layer : {0, 1}) AddVariableGrid(Concat(grid, layer), 0.05);
+    }
+    AddMeteo("temperature", {-4, -2, 3, 6, 8, 5, 1});
+    SwitchOnSnowModel(*this, {{1, 2, 3}});
+    SetSection("interception_model", InterceptionSection(1));
+    SetSection("soil_model", SoilSection().Text({{1, 2, 3}}));
+    SetRouting(
+        {.descriptions = "TG 2 (AE=72, factor=1)\nfrom OL 1 (" + ChannelValues(11300, 1) + ")\n"});
+    SetSection("special_output",
+               "1\n$time\nnumfiles = 1;\nrain { header = rain; filename = points.txt;\n"
+               "entity { ID = mixed; Symbol = P; Xcoords = 50; Ycoords = 50; }\n}");
+  }
+};
+
+/// The run prints far more than it can be ahead of the test, so it cannot end before a press.
+class CtrlC : public ::testing::Test {
+ protected:
+  CtrlC() { scenario_.SetPeriod({2001, 1, 1, 1}, {2001, 6, 30, 24}); }
+
+  void StartStepping() {
+    scenario_.Write();
+    program_.emplace(std::vector<std::string>{Scenario::kControlFile});
+    ASSERT_TRUE(program_->ReadUntil(kProgress)) << program_->console();
+  }
+
+  /// Presses until the menu asks, since a press is lost while a file is being written. The program
+  /// then stands still. Returns the number of steps that it has done.
+  std::size_t OpenMenu() {
+    const std::size_t asked = Count(program_->console(), kQuestion);
+    while (Count(program_->console(), kQuestion) == asked) {
+      program_->PressCtrlC();
+      if (!program_->ReadMore()) throw std::runtime_error("the program ended without the menu");
+    }
+    return Count(program_->console(), kProgress);
+  }
+
+  /// Returns once the next step has begun, from when on a press counts again.
+  void AnswerAndGoOn(const std::string& answer) {
+    const std::size_t steps = Count(program_->console(), kProgress);
+    program_->Type(answer + "\n");
+    while (Count(program_->console(), kProgress) == steps) ASSERT_TRUE(program_->ReadMore());
+  }
+
+  /// The outputs so far equal those of a run of the scenario that nobody interrupts.
+  void ExpectOutputsOfAnUndisturbedRun() {
+    const Files interrupted = TakeOutputs();
+    ASSERT_TRUE(Succeeded(scenario_.Run()));
+    ExpectSameFiles(interrupted, TakeOutputs());
+  }
+
+  BusyRiver scenario_;
+  std::optional<RunningBrumo> program_;
+};
+
+TEST_F(CtrlC, Answer0AndAnyUnlistedAnswerLeaveTheRunAsItIs) {
+  StartStepping();
+  for (const char* answer : {"0", "7", "-1", "abc"}) {
+    OpenMenu();
+    AnswerAndGoOn(answer);
+  }
+  OpenMenu();  // This one meets the end of the input.
+  const ProgramResult result = program_->Finish();
+  ASSERT_TRUE(Succeeded(result));
+  EXPECT_EQ(Count(result.console, kNotice), 5);
+  EXPECT_EQ(Count(result.console, kQuestion), 5);
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), Not(HasSubstr("Ctrl-C: cancel")));
+  ExpectOutputsOfAnUndisturbedRun();
+}
+
+TEST_F(CtrlC, Answer1MakesTheNextStepTheEndOfTheRun) {
+  StartStepping();
+  const std::size_t steps = OpenMenu();
+  AnswerAndGoOn("1");
+  program_->PressCtrlC();  // too late to count
+  const ProgramResult result = program_->Finish();
+  ASSERT_TRUE(FailedWith(result, 99, "end of simulation reached successfully!"));
+  EXPECT_EQ(Count(result.console, kNotice), 1);
+  EXPECT_THAT(result.console, Not(HasSubstr("grids were not written")));
+  EXPECT_THAT(Scenario::Outputs(), Contains(Key("state.txt")));
+
+  scenario_.SetPeriod(scenario_.start(), scenario_.StepDates().at(steps));
+  ExpectOutputsOfAnUndisturbedRun();
+}
+
+TEST_F(CtrlC, Answer2StopsAtOnceAndWritesNothingMore) {
+  StartStepping();
+  const std::size_t steps = OpenMenu();
+  const Files before = Scenario::Outputs();
+  program_->Type("2\n");
+  const ProgramResult result = program_->Finish();
+  EXPECT_EQ(result.exit_code, 98);
+  EXPECT_THAT(result.console,
+              EndsWith("program manually killed by pressing Ctrl-C and selecting 2!\n"
+                       "Exception in Modellapplication::run() caught!\n"
+                       "Execption 98 caught at top level!\n"
+                       "Program aborted with exit code 98\n"));
+  EXPECT_EQ(Count(result.console, kProgress), steps);
+  EXPECT_THAT(FileText("Brumo_Diag.xml"),
+              ::testing::ContainsRegex("level=\"2\"[^>]*manually killed.*</Diag>\n$"));
+  ExpectSameFiles(Scenario::Outputs(), before);
+}
+
+TEST_F(CtrlC, Answer3WritesTheBufferedRowsAndGoesOn) {
+  StartStepping();
+  const std::size_t steps = OpenMenu();
+  AnswerAndGoOn("3");
+  OpenMenu();
+  for (const char* table : BusyRiver::kTables) EXPECT_GE(TableRows(table).size(), steps) << table;
+  program_->Type("0\n");
+  ASSERT_TRUE(Succeeded(program_->Finish()));
+  ExpectOutputsOfAnUndisturbedRun();
+}
+
+TEST(CtrlCInTheLastStep, IsNotedOnceAndOnlyChangesTheExitCode) {
+  // The only step warns of each of its cells, and so takes until the test has read all that.
+  Scenario scenario(Rows(60, std::vector<double>(60, 1)));
+  scenario.SetPeriod(scenario.start(), scenario.start());
+  scenario.SetSection("output_interval", "24\n1\n0\n0\nDefaultOutputDirectory = out/");
+  scenario.AddStationMeteo("rain", {{-500, 0, 0, {1}}}, {.write_code = 3, .max_distance = 1});
+  scenario.Write();
+
+  RunningBrumo program({Scenario::kControlFile});
+  ASSERT_TRUE(program.ReadUntil("no station within"));
+  program.PressCtrlC();
+  ASSERT_TRUE(program.ReadUntil(kNotice));
+  program.PressCtrlC();
+  const ProgramResult result = program.Finish();
+  EXPECT_TRUE(FailedWith(result, 1, "end of simulation reached successfully!"));
+  EXPECT_EQ(Count(result.console, kNotice), 1);
+  EXPECT_EQ(Count(result.console, kQuestion), 0);
+  EXPECT_THAT(GridValues("out/rain.asc"), SizeIs(3600));
+}
+
+TEST(SeveralControlFiles, GiveTheOutputsOfSeparateCalls) {
+  BusyRiver scenario;
+  std::vector<std::string> control_files;
+  // Each run has its own weather, and its own directory for the results.
+  const auto add_run = [&](const std::string& name, double east, const std::string& lines = "") {
+    PutFile(name + ".dat", StationFileText({{-1000, 0, 0, {0, 3, 1}}, {east, 900, 0, {2, 0}}},
+                                           scenario.StepDates()));
+    PutFile(name + ".air", StationFileText({{0, 0, 0, {-3, 4, 7}}}, scenario.StepDates()));
+    scenario.AddStationMeteo("temperature", {}, {.files = name + ".air"});
+    scenario.AddStationMeteo("precipitation", {},
+                             {.files = name + ".dat", .write_code = 3, .statistics_code = 2001});
+    std::filesystem::create_directory(name);
+    scenario.SetSection("output_interval",
+                        Concat("1\n0\n1\n0\nDefaultOutputDirectory = ", name, "/\n", lines));
+    scenario.Write();
+    std::filesystem::rename(Scenario::kControlFile, control_files.emplace_back(name + ".ctl"));
+  };
+  scenario.SetHours(1, 12);
+  add_run("first", 4000, "WriteAsciiGrids = 1");
+
+  // Other hours, parameters and grid format.
+  scenario.SetHours(13, 24);
+  scenario.SetSection("soil_model", SoilSection{.m = 0.02}.Text({{1, 2, 3}}));
+  add_run("second", 15000);
+
+  // Another time step and fewer sub-models.
+  scenario.SetTimeStep(1440);
+  scenario.SetPeriod({1999, 12, 30, 24}, {2000, 1, 2, 24});
+  for (const char* section : {"snow_model", "interception_model", "routing_model"}) {
+    scenario.SetSection(section, "0\n$time");
+  }
+  add_run("third", 9000);
+
+  const auto take_outputs = [] {
+    Files files;
+    for (const std::string directory : {"first/", "second/", "third/"}) {
+      EXPECT_THAT(FilesIn(directory), Contains("qg.txt")) << directory;
+      for (const std::string& name : FilesIn(directory)) {
+        files[directory + name] = FileText(directory + name);
+        std::filesystem::remove(directory + name);
+      }
+    }
+    return files;
+  };
+  for (const std::string& file : control_files) ASSERT_TRUE(Succeeded(RunBrumo({file}))) << file;
+  const Files separate = take_outputs();
+  ASSERT_TRUE(Succeeded(RunBrumo(control_files)));
+  ExpectSameFiles(take_outputs(), separate);
+}
+
+}  // namespace
+}  // namespace brumo
