@@ -173,6 +173,17 @@ TEST_F(Interpolation, NextToAGapInTheMeshIdwTakesOver) {
   }
 }
 
+TEST(InterpolationBesideTheMesh, IdwTakesOverWhateverTheNodataValueOfTheGrids) {
+  Scenario scenario({{1, 1, 1, 1}}, {.cellsize = 100, .nodata = -99});
+  // The last two cells would take their splines east of the mesh. They are in reach of its eastern
+  // stations only.
+  scenario.AddStationMeteo(
+      "t", {{-50, -200, 0, {1}}, {-50, 300, 0, {1}}, {300, -200, 0, {8}}, {300, 300, 0, {8}}},
+      {.method = 7, .write_code = 3, .max_distance = 310});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/t.asc"), Near({5, 7, 8, 8}));
+}
+
 TEST_F(Interpolation, SplinesNeedAMesh) {
   std::vector<TestStation> stations = Mesh(Plane);
   stations.pop_back();

@@ -1,4 +1,6 @@
 // The two paths of the precipitation correction, and the regional superposition.
+#include <cmath>
+
 #include "support/scenario.h"
 
 namespace brumo {
@@ -107,6 +109,46 @@ TEST(PrecipitationCorrectionOutside, AGaugeBesideTheCatchmentUsesItsOwnAltitude)
   EXPECT_THAT(GridValues("out/precipitation.asc"), Near({11.5, kNo}));
 }
 
+TEST(PrecipitationCorrectionOutside, AScenarioGridChangesTheWindOnlyWhereItHasAValue) {
+  Scenario scenario({{1, kNo}});
+  scenario.SetSection("precipitation_correction", kCorrection);
+  scenario.PutGrid("change.asc", {{2, kNo}});
+  std::string lines = "1\n5";
+  for (int month = 1; month <= 12; ++month) lines += "\nchange.asc";
+  scenario.AddStationMeteo("wind_speed", {{0, 0, 0, {5}}}, {.scenario = lines});
+  for (const auto& [x, corrected] : {std::pair(50.0, 12.5), std::pair(150.0, 11.5)}) {
+    scenario.AddStationMeteo("precipitation", {{x, 50, 0, {10}}}, {.write_code = 3});
+    ASSERT_TRUE(Succeeded(scenario.Run()));
+    EXPECT_THAT(GridValues("out/precipitation.asc"), Near({corrected, kNo})) << x;
+  }
+}
+
+TEST(PrecipitationCorrectionOutside, ATurnedSplineMeshGivesAGaugeTheStationNearestOnTheMap) {
+  Scenario scenario({{1, 1, kNo}}, {.cellsize = 1000});
+  scenario.SetSection("precipitation_correction", kCorrection);
+  // The mesh is turned by 30° about the corner of the second cell. Only one station has wind.
+  const struct {
+    double x, y;
+    int windy_column, windy_row;
+  } gauges[] = {{1900, 900, 0, 0},    // takes the corner of its cell
+                {2650, 140, 3, -1}};  // has no cell in the catchment, and takes its own place
+  for (const auto& [x, y, windy_column, windy_row] : gauges) {
+    std::vector<TestStation> mesh;
+    for (int column = -2; column <= 4; ++column) {
+      for (int row = -2; row <= 2; ++row) {
+        const double along = 500 * column, across = 700 * row, cosine = std::sqrt(0.75);
+        const double wind = column == windy_column && row == windy_row ? 5 : 0;
+        mesh.push_back(
+            {1000 + along * cosine - across / 2, along / 2 + across * cosine, 0, {wind}});
+      }
+    }
+    scenario.AddStationMeteo("wind_speed", mesh, {.method = 7});
+    scenario.AddStationMeteo("precipitation", {{x, y, 0, {10}}}, {.write_code = 3});
+    ASSERT_TRUE(Succeeded(scenario.Run()));
+    EXPECT_THAT(GridValues("out/precipitation.asc"), Near({11.5, 11.5, kNo})) << x;
+  }
+}
+
 TEST(PrecipitationCorrectionWithoutInput, NeedsPrecipitation) {
   Scenario scenario;
   scenario.SetSection("precipitation_correction", kCorrection);
@@ -174,6 +216,8 @@ TEST_F(Superposition, RefusesAFaultyBlock) {
       {"0 0.75", "none 0.75", 135, "\"none\" is no number"},
       {"0.75", "0.7498", 135, "region 2: The sum of all weights is not 1.0 but 0.9998"},
       {"0.75", "0.74995", 0, ""},
+      {"NumberOfEntities = 1", "NumberOfEntities=1", 0, ""},
+      {"entityinputgrid = west", "entityinputgrid=west", 0, ""},
   };
   for (const auto& [from, to, code, message] : cases) {
     EXPECT_TRUE(FailedWith(Run(from, to), code, message)) << from << " -> " << to;
