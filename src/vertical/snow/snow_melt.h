@@ -34,8 +34,8 @@ struct MeltWeather {
   double radiation_correction = 1;  // radiation on the slope over that on open, level ground
 };
 
-/// Over ice, in hPa, by the Magnus formula.
-inline double SaturationVapourPressure(double temperature) {
+/// In hPa, by the Magnus formula.
+inline double SaturationPressureOverIce(double temperature) {
   return 6.1078 * std::exp(21.874 * temperature / (temperature + 265.5));
 }
 
@@ -78,7 +78,7 @@ class SnowMelt {
     constexpr double kPsychrometricConstant = 0.662;  // hPa / K
     constexpr double kRainHeatFactor = 0.006;         // mm of melt per mm of rain and K
     const double T = weather.temperature;
-    const double e = p_.method == SnowMethod::kCombination ? SaturationVapourPressure(T)
+    const double e = p_.method == SnowMethod::kCombination ? SaturationPressureOverIce(T)
                                                            : weather.vapour_pressure;
     const double radiation = kLongWaveFactor * T;
     const double sensible_heat = Exchange(weather) * T;
