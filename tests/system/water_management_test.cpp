@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
 
 namespace brumo {
@@ -8,6 +9,7 @@ namespace {
 
 using ::testing::DoubleNear;
 using ::testing::Each;
+using ::testing::Gt;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -236,9 +238,9 @@ TEST_F(WaterManagement, RefusesBadItemsAndLinks) {
 
 /// Lake 1 covers two of the four 1 km² cells of subbasin 1. Its top is at 500 m, and its bed 4 m
 /// and 2 m below; at 5 million m³ its level is 499.5 m.
-class Lakes : public ::testing::Test {
+class LakeBasin : public ::testing::Test {
  protected:
-  Lakes() {
+  LakeBasin() {
     scenario_.SetPeriod({2001, 7, 1, 24}, {2001, 7, 6, 24});
     SwitchOnSoilModel(scenario_, kSubbasins, soil_);
     scenario_.AddMeteo("precipitation", {20, 0, 5});
@@ -246,7 +248,6 @@ class Lakes : public ::testing::Test {
     scenario_.AddStandardGrid("max_ponding_storage", {{4, 2, 0, 0, 0}});
     scenario_.AddVariableGrid("ponding_storage", 0, /*write_code=*/3);
     scenario_.AddVariableGrid("ponding_storage_top", 0);
-    scenario_.AddStandardGrid("real_transpiration1", 0);
     SetReadGrids(0);
     SetItems(Reservoir(1, 5e6));
     scenario_.SetSection("abstraction_rule_reservoir_1", "2\n4e6 0\n6e6 1\n" + kNoLimits);
@@ -263,6 +264,54 @@ class Lakes : public ::testing::Test {
   Scenario scenario_{kSubbasins, {.cellsize = 1000}};
   SoilSection soil_ = SoilSection::PassThrough();
 };
+
+class Lakes : public LakeBasin {
+ protected:
+  Lakes() { scenario_.AddStandardGrid("real_transpiration1", 0); }
+};
+
+class EvaporatingLake : public LakeBasin {
+ protected:
+  EvaporatingLake() {
+    SwitchOnEvapotranspiration(scenario_);
+    AddFairWeather(scenario_);
+    scenario_.AddMeteo("temperature", {14, 22, 18});
+  }
+
+  /// In m³, from a grid file in mm.
+  static double OnTheLake(const std::string& path) {
+    const std::vector<double> depths = GridValues(path);
+    return 1000 * (depths.at(0) + depths.at(1));
+  }
+};
+
+TEST_F(EvaporatingLake, BalancesRainEvaporationAndOutflow) {
+  for (const int method : {1, 2}) {
+    SCOPED_TRACE(method);
+    scenario_.SetSection("evapotranspiration", EvapotranspirationSection{.method = method}.Text());
+    ASSERT_TRUE(Succeeded(scenario_.Run()));
+    EXPECT_THAT(Series(1, kErr), Each(DoubleNear(0, 1e-5)));
+    EXPECT_THAT(Series(1, kPREC), SeriesNear({40000, 0, 10000, 40000, 0, 10000}));
+    EXPECT_THAT(Series(1, kETR), Each(Gt(2000)));  // 1 mm a day
+    EXPECT_THAT(Series(1, kQout), Each(Gt(0)));
+    // Open water meets the whole demand.
+    EXPECT_NEAR(Series(1, kETR).back(), OnTheLake("out/etp.grd"), 0.1);
+
+    double volume = 5e6;
+    for (int step = 0; step < 6; ++step) {
+      const auto value = [&](Column column) { return Series(1, column).at(step); };
+      volume += value(kQin) + value(kPREC) - value(kETR) - value(kQout);
+    }
+    EXPECT_NEAR(OnTheLake("out/ponding_storage.asc"), volume, 10);
+  }
+}
+
+TEST_F(EvaporatingLake, ShowsTheEvaporationOfLowerLayersAsItsError) {
+  UseTwoVegetationLayers(scenario_);
+  ASSERT_TRUE(Succeeded(scenario_.Run()));
+  EXPECT_LT(Series(1, kErr).back(), -1000);
+  EXPECT_NEAR(Series(1, kETR).back() - Series(1, kErr).back(), OnTheLake("out/etr.grd"), 0.1);
+}
 
 TEST_F(Lakes, RainOnTheLakeAndItsShoresRaisesOneLevel) {
   scenario_.SetSection("abstraction_rule_reservoir_1", kClosed);
