@@ -47,6 +47,9 @@ class Channel {
   double main_recession() const { return main_recession_; }
   double plain_recession() const { return plain_recession_; }
 
+  /// Whether it has never held water, like most in the passes before the first step. Routing it
+  /// then costs next to nothing.
+  bool is_dry() const { return dry_; }
   /// Must follow a change of the state from outside.
   void MarkRestored() { dry_ = false; }
   /// The state. Both start at the channel's outlet.
@@ -71,8 +74,7 @@ class Channel {
   int storage_elements_ = 0;
   std::vector<double> delay_line_;  // one segment per sub-channel
   std::vector<SubChannel> sub_channels_;
-  bool dry_ =
-      false;  // It has never held water, as most do not in the passes before the first step.
+  bool dry_ = false;
 };
 
 }  // namespace brumo

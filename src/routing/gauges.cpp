@@ -8,6 +8,8 @@ namespace brumo {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1'000'000;
+/// Far above any river in either unit, and low enough for the sums of squares to stay finite.
+constexpr double kLargestDischarge = 1e30;
 
 }  // namespace
 
@@ -50,6 +52,11 @@ void Gauges::ShiftInRow() {
     auto& window = gauge.ObservedDischargeWindow;
     std::shift_left(window.begin(), window.end(), 1);
     window.back() = file_.value(gauge.column);
+    if (window.back() > kLargestDischarge) {
+      diag_->Fatal(ErrorCode::kObservedFormat, "the observed discharge in ", file_.path(),
+                   ", column ", gauge.column + 1, ", is ", window.back(), " on ",
+                   DateText(file_.date()), "; expected at most ", kLargestDischarge);
+    }
   }
   if (!file_.ended()) ++rows_ahead_;
 }
@@ -81,7 +88,7 @@ void Gauges::EndStep(const Date& date, const ZoneValues& simulated) {
                 date.hour, "h not found (end of discharge file at ", last.day, ".", last.month, ".",
                 last.year, ", ", last.hour, "h)");
   } else if (++steps_compared_ > start_offset_) {
-    for (const Gauge& gauge : gauges_) Compare(gauge, simulated[gauge.zone]);
+    for (const Gauge& gauge : gauges_) Compare(gauge, simulated[gauge.zone], date);
   }
 
   rows_ahead_ = std::max(rows_ahead_ - 1, 0);
@@ -93,7 +100,12 @@ void Gauges::EndStep(const Date& date, const ZoneValues& simulated) {
   }
 }
 
-void Gauges::Compare(const Gauge& gauge, double simulated) {
+void Gauges::Compare(const Gauge& gauge, double simulated, const Date& date) {
+  if (std::abs(simulated) > kLargestDischarge) {
+    diag_->Fatal(ErrorCode::kNotFinite, "the routed discharge at the gauge of column ",
+                 gauge.column + 1, " is ", simulated, " on ", DateText(date), "; expected at most ",
+                 kLargestDischarge);
+  }
   for (int lag = -kLargestLag; lag <= kLargestLag; ++lag) {
     const double observed = gauge.ObservedDischargeWindow[lag + kLargestLag];
     if (observed <= 0) continue;

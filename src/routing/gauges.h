@@ -39,7 +39,7 @@ class Gauges {
   void NextRow();
   void RequireWellFormed() const;
   bool window_is_valid() const { return reads_past_end_ < kLargestLag; }
-  void Compare(const Gauge& gauge, double simulated);
+  void Compare(const Gauge& gauge, double simulated, const Date& date);
 
   DiagStream* diag_;
   StepSeries file_;

@@ -7,7 +7,12 @@ namespace brumo {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-constexpr std::array<std::string_view, 6> kKeywords = {"TG", "OL", "SUMTRIB", "ZL", "AL", "SP"};
+constexpr std::array<std::string_view, 5> kKeywords = {"OL", "SUMTRIB", "ZL", "AL", "SP"};
+
+/// A description has one outlet, so a second "TG" in its first line is free text.
+bool BeginsAnotherItem(std::string_view text) {
+  return std::ranges::any_of(kKeywords, [&](auto keyword) { return Contains(text, keyword); });
+}
 
 }  // namespace
 
@@ -18,7 +23,7 @@ int CountSubstring(std::string_view text, std::string_view pattern) {
 }
 
 bool HasItemKeyword(std::string_view text) {
-  return std::ranges::any_of(kKeywords, [&](auto keyword) { return Contains(text, keyword); });
+  return Contains(text, "TG") || BeginsAnotherItem(text);
 }
 
 ItemScanner::ItemScanner(DiagStream& diag, const DescriptionText& description)
@@ -42,7 +47,7 @@ int ItemScanner::NextItem(std::string_view keyword) {
 
 bool ItemScanner::Find(std::string_view key) {
   const std::size_t at = rest().find(key);
-  if (at == kNone || HasItemKeyword(rest().substr(0, at))) return false;
+  if (at == kNone || BeginsAnotherItem(rest().substr(0, at))) return false;
   scanner_ = Scanner(rest().substr(at + key.size()));
   return true;
 }
@@ -77,7 +82,7 @@ std::string ItemScanner::ClosingWord(std::string_view what) {
   const std::string word = Word(what);
   const std::size_t end = word.find(')');
   // Lines are joined without a blank, so the next item may follow directly.
-  if (end != kNone && HasItemKeyword(word.substr(end))) scanner_ = Scanner(text.substr(end));
+  if (end != kNone && BeginsAnotherItem(word.substr(end))) scanner_ = Scanner(text.substr(end));
   return word.substr(0, end);
 }
 

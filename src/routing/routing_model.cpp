@@ -105,30 +105,44 @@ void abflussmodellklasse::InitializeRouting() {
 
   const int passes = CountPasses();
   diag().Debug("routing the initialization discharges (", passes, " times)");
-  for (int pass = 0; pass < passes; ++pass) Route(kInitialisationPass);
+  for (int pass = 0; pass < passes; ++pass) {
+    LimitPassWork(passes);
+    Route(kInitialisationPass);
+  }
   diag().Debug(std::string(passes, '.'));
 }
 
 /// Enough for low water to get through all descriptions, even if they lie in one line.
 int abflussmodellklasse::CountPasses() const {
   double hours = 0;
-  double elements = 0;
   for (const routingclass& outlet : outlets_) {
     double slowest = 0;
     for (const Channel* channel : outlet.channels()) {
       slowest = std::max(slowest, std::trunc(channel->table().rows().front().travel_time));
-      elements += channel->storage_elements();
     }
     hours += slowest;
   }
   const double passes = std::max(1.0, std::ceil(hours / time_interval() * kMinutesPerHour));
-  if (passes > kMostPasses || passes * elements > kMostPassWork) {
+  if (passes > kMostPasses) {
     diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
-                 " passes over ", elements, " storage elements (at most ", kMostPasses,
-                 " passes, and a product of ", kMostPassWork,
+                 " passes (at most ", kMostPasses,
                  "); check the travel times in the wq_table files");
   }
   return Truncate(passes);
+}
+
+void abflussmodellklasse::LimitPassWork(int passes) const {
+  double elements = 0;
+  for (const routingclass& outlet : outlets_) {
+    for (const Channel* channel : outlet.channels()) {
+      if (!channel->is_dry()) elements += channel->storage_elements();
+    }
+  }
+  if (passes * elements > kMostPassWork) {
+    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
+                 " passes over ", elements, " storage elements (a product of at most ",
+                 kMostPassWork, "); check the travel times in the wq_table files");
+  }
 }
 
 void abflussmodellklasse::RunTimeStep(const Date& date) {

@@ -18,7 +18,7 @@ namespace brumo {
 class abflussmodellklasse : public teilmodellklasse {
  public:
   static constexpr int kMostPasses = 100'000;
-  /// Of the passes times the storage elements of all channels.
+  /// Of the passes times the storage elements of the channels that hold water.
   static constexpr double kMostPassWork = 5e9;
 
   /// Borrows the soil model's `subbasins`, which are null while that is off.
@@ -48,6 +48,7 @@ class abflussmodellklasse : public teilmodellklasse {
   void CreateDischargeFile(const StatisticsOutput& output);
   [[noreturn]] void FailWithoutRunoff() const;
   int CountPasses() const;
+  void LimitPassWork(int passes) const;
   void TakeGaugedFlows();
   void Route(const Date& date);
   void RecordDischarge(const Date& date);

@@ -75,8 +75,9 @@ void WaterWorks::AbstractFromRiver(const Date& date) {
 
 void WaterWorks::PassThroughReservoirs(const Date& date) {
   for (std::size_t i = 0; i < abstractions_.size(); ++i) {
-    if (abstractions_[i].draws_on_reservoir())
+    if (abstractions_[i].draws_on_reservoir()) {
       withdrawals_[i] = abstractions_[i].WithdrawalFor(date);
+    }
     withdrawn_[i] = 0;
   }
   double& flow = network_.SubbasinFlows[zone_];

@@ -39,7 +39,8 @@ TEST(Routing, SteadyRainAndAConstantInflowArriveInFull) {
   const std::string kNetworks[] = {
       kOutlet2 + "from OL 1" + kSlow + kOutlet3 + "from OL 2" + kSlow + inflow,
       kOutlet3 + inflow + "from SUMTRIB 1&2" + kSlow,
-      "TG 2 (AE=1, factor=2) OL 1" + kSlow + inflow + "TG 3 (AE=0, factor=0.8) OL 2" + kSlow,
+      "TG 2 (AE=1, factor of this TG=2) OL 1" + kSlow + inflow + "TG 3 (AE=0, factor=0.8) OL 2" +
+          kSlow,
       "TG 1 (AE=36, factor=2)\n" + inflow + "TG 3 (AE=108, factor=0.5) SUMTRIB 2&1" + kSlow,
   };
   for (const std::string& network : kNetworks) {
@@ -183,6 +184,28 @@ TEST(Routing, RunsWithoutObservationsButNotWithBrokenOnes) {
   EXPECT_THAT(FileText("out/discharge.txt"), Not(HasSubstr("R-square")));
   PutFile("observed.txt", "2001 1 1 1 5.0\n2001 1 1 2 high\n");
   EXPECT_TRUE(FailedWith(river.Run(), 203, "error analysing or reading observed.txt at row 2"));
+}
+
+TEST(Routing, RefusesADischargeThatWouldOverflowTheGoodnessOfFit) {
+  RiverScenario river;
+  river.SetRouting({.gauges = {{1, 1}}});
+  PutFile("observed.txt", SeriesText(river.StepDates(), {{1}, {2}, {1e200}, {4}}));
+  EXPECT_TRUE(FailedWith(river.Run(), 203, "observed.txt, column 1, is 1e+200 on 1.1.2001 3. h"));
+
+  PutFile("observed.txt", SeriesText(river.StepDates(), {{1}, {2}, {3}, {4}}));
+  river.SetRouting({.descriptions = "TG 1 (AE=36, factor=1)\n" + InflowItem(1, "constant 1e200"),
+                    .gauges = {{1, 1}}});
+  EXPECT_TRUE(FailedWith(river.Run(), 103, "gauge of column 1 is 1e+200 on 1.1.2001 1. h"));
+}
+
+TEST(Routing, OnlyChannelsWithWaterCountAgainstTheWorkOfThePasses) {
+  // About 88,000 hours, so as many passes, over more than as many storage elements.
+  const std::string endless = kOutlet2 + "OL 1 (" + ChannelValues(4e8) + ")\n";
+  RiverScenario river(1);
+  river.SetRouting({endless});
+  EXPECT_TRUE(Succeeded(river.Run()));
+  river.SetRouting({"TG 1 (AE=36, factor=1)\n" + InflowItem(1, "constant 5") + endless});
+  EXPECT_TRUE(FailedWith(river.Run(), 17, "storage elements (a product of at most 5e+09)"));
 }
 
 TEST(Routing, RefusesABadSection) {
