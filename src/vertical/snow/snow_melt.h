@@ -34,11 +34,6 @@ struct MeltWeather {
   double radiation_correction = 1;  // radiation on the slope over that on open, level ground
 };
 
-/// In hPa, by the Magnus formula.
-inline double SaturationPressureOverIce(double temperature) {
-  return 6.1078 * std::exp(21.874 * temperature / (temperature + 265.5));
-}
-
 /// The melt equations for the steps of one day. Results are in mm per step.
 class SnowMelt {
  public:
@@ -67,6 +62,11 @@ class SnowMelt {
   }
 
  private:
+  /// Over ice, in hPa, by the Magnus formula.
+  static double SaturationVapourPressure(double temperature) {
+    return 6.1078 * std::exp(21.874 * temperature / (temperature + 265.5));
+  }
+
   static constexpr double kLeastRainPerDay = 2.4;  // mm; with less, radiation governs the melt
 
   /// In mm / (K day).
@@ -78,7 +78,7 @@ class SnowMelt {
     constexpr double kPsychrometricConstant = 0.662;  // hPa / K
     constexpr double kRainHeatFactor = 0.006;         // mm of melt per mm of rain and K
     const double T = weather.temperature;
-    const double e = p_.method == SnowMethod::kCombination ? SaturationPressureOverIce(T)
+    const double e = p_.method == SnowMethod::kCombination ? SaturationVapourPressure(T)
                                                            : weather.vapour_pressure;
     const double radiation = kLongWaveFactor * T;
     const double sensible_heat = Exchange(weather) * T;
