@@ -1,0 +1,202 @@
+"""Times Brumo as a whole process on generated catchments, and prints one table."""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import time
+from dataclasses import dataclass
+from datetime import timedelta
+from pathlib import Path
+
+from .catchments import CATCHMENTS, DAYS_OF_WEATHER, FIRST_DAY
+
+ROOT = Path(__file__).resolve().parent.parent
+SOURCES = ROOT / "benchmarks"
+WORK = ROOT / "build" / "benchmark"
+STEP_HOURS = {"daily": 24, "hourly": 1}
+
+
+def generated(catchment):
+    """The folder with a catchment's inputs, which are made anew when their generator changes."""
+    sources = [SOURCES / "catchments.py", *sorted((ROOT / "tools" / "synthetic").glob("*.py"))]
+    version = hashlib.sha256(b"".join(path.read_bytes() for path in sources)).hexdigest()
+    folder = WORK / "catchments" / catchment
+    stamp = folder / "version"
+    if not stamp.exists() or stamp.read_text() != version:
+        print(f"generating the {catchment} catchment", file=sys.stderr)
+        shutil.rmtree(folder, ignore_errors=True)
+        # In a process of its own, or its memory would count towards the peak of every run.
+        subprocess.run([sys.executable, "-m", "benchmarks.catchments", catchment, folder],
+                       cwd=ROOT, check=True)
+        stamp.write_text(version)
+    return folder
+
+
+def prepare(catchment, chain, days):
+    """Makes a working directory in which `brumorun model.ctl` runs."""
+    inputs = generated(catchment)
+    folder = WORK / "runs" / f"{catchment}-{chain}"
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "output" / "input").mkdir(parents=True)
+    (folder / "input").symlink_to(inputs)
+
+    last_day = FIRST_DAY + timedelta(days=days - 1)
+    period = [STEP_HOURS[chain], FIRST_DAY.day, FIRST_DAY.month, FIRST_DAY.year,
+              24, last_day.day, last_day.month, last_day.year]
+    parts = [SOURCES / f"{chain}.ctl", SOURCES / "common.ctl",
+             inputs / f"{STEP_HOURS[chain]}h" / "catchment.ctl"]
+    (folder / "model.ctl").write_text(
+        "\n".join(map(str, ["[model_time]", *period, "\n"])) + "".join(p.read_text() for p in parts)
+    )
+    return folder
+
+
+@dataclass(frozen=True, order=True)
+class Run:
+    seconds: float
+    peak_mb: float
+    cell_steps: int
+
+
+def execute(program, folder, threads):
+    """Returns the seconds on the clock and the peak memory in MB."""
+    with (folder / "console.txt").open("w") as console:
+        start = time.perf_counter()
+        process = subprocess.Popen([program, "model.ctl"], cwd=folder, stdout=console,
+                                   stderr=console, env={**os.environ, "OMP_NUM_THREADS": threads})
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"The run failed with code {os.waitstatus_to_exitcode(status)}; "
+                 f"see {folder / 'console.txt'}")
+    return seconds, usage.ru_maxrss * 1024 / 1e6
+
+
+class Benchmark:
+    """The cases yield rows of the table: what was measured, the result, and the target."""
+
+    def __init__(self, options):
+        self.options = options
+        self.exp_ns = float(subprocess.check_output([WORK / "time_exp"]))
+
+    def days(self, usual):
+        return min(usual, self.options.days or usual)
+
+    def run(self, catchment, chain, days, threads, least_repeats=1):
+        folder = prepare(catchment, chain, days)
+        cell_steps = CATCHMENTS[catchment].cells * days * 24 // STEP_HOURS[chain]
+        print(f"running {folder.name}, {days} d, {threads} thread(s)", file=sys.stderr)
+        return min(
+            Run(*execute(self.options.program, folder, str(threads)), cell_steps)
+            for _ in range(max(least_repeats, self.options.repeats))
+        )
+
+    def cost(self, seconds, cell_steps):
+        ns = seconds * 1e9 / cell_steps
+        return f"{ns:.1f} ns = {ns / self.exp_ns:.1f} exp"
+
+    def speed(self, chain, most_exp):
+        days = self.days(DAYS_OF_WEATHER[STEP_HOURS[chain]])
+        title = f"{chain}, 50,000 cells, {days} days"
+        one = self.run("medium", chain, days, 1)
+        yield (f"{title}, 1 thread",
+               f"{self.cost(one.seconds, one.cell_steps)} ({one.seconds:.1f} s)",
+               f"at most {most_exp} exp")
+        if self.options.threads > 1:
+            many = self.run("medium", chain, days, self.options.threads)
+            yield (f"{title}, {self.options.threads} threads",
+                   f"{self.cost(many.seconds, many.cell_steps)}, "
+                   f"{one.seconds / many.seconds:.1f} times faster",
+                   "at least 5 times on 8")
+
+    def daily(self):
+        return self.speed("daily", 45)
+
+    def hourly(self):
+        return self.speed("hourly", 75)
+
+    def large(self):
+        """A run of one day stands for the set-up, and is taken off the longer run."""
+        days = max(2, self.days(61))
+        cell_step_seconds = {}
+        for catchment, repeats in (("medium", 3), ("large", 1)):
+            first, whole = (self.run(catchment, "daily", n, 1, repeats) for n in (1, days))
+            cell_step_seconds[catchment] = (
+                (whole.seconds - first.seconds) / (whole.cell_steps - first.cell_steps))
+        ratio = cell_step_seconds["large"] / cell_step_seconds["medium"]
+        title = "daily, 2 million cells"
+        yield (f"{title}, {days} days, 1 thread, without set-up",
+               f"{self.cost(cell_step_seconds['large'], 1)}, {ratio:.2f} times that of 50,000",
+               "at most 1.5 times")
+        yield f"{title}, set-up and first step", f"{first.seconds:.1f} s", "seconds"
+        yield f"{title}, peak memory", f"{whole.peak_mb:.0f} MB", memory_target("large")
+
+    def memory(self):
+        longest = self.days(DAYS_OF_WEATHER[24])
+        for days, target in ((max(1, longest // 5), memory_target("medium")),
+                             (longest, "no more than that")):
+            run = self.run("medium", "daily", days, self.options.threads)
+            yield f"daily, 50,000 cells, {days} days, peak memory", f"{run.peak_mb:.1f} MB", target
+
+    def small(self):
+        days = self.days(DAYS_OF_WEATHER[24])
+        one, many = (self.run("small", "daily", days, n, 5) for n in (1, self.options.threads))
+        title = f"daily, 500 cells, {days} days"
+        yield f"{title}, 1 thread", f"{one.seconds:.3f} s", ""
+        yield f"{title}, {self.options.threads} threads", f"{many.seconds:.3f} s", "no slower"
+
+
+CASES = {case.__name__: case for case in (
+    Benchmark.daily, Benchmark.hourly, Benchmark.large, Benchmark.memory, Benchmark.small)}
+
+
+def memory_target(catchment):
+    return f"at most {CATCHMENTS[catchment].cells / 1000 + 150:.0f} MB"
+
+
+def print_table(rows):
+    """In Markdown."""
+    widths = [max(map(len, column)) for column in zip(*rows)]
+    for row in [rows[0], ["-" * width for width in widths], *rows[1:]]:
+        print("| " + " | ".join(text.ljust(width) for text, width in zip(row, widths)) + " |")
+
+
+def positive(text):
+    if int(text) < 1:
+        raise ValueError(text)
+    return int(text)
+
+
+def parse_options():
+    parser = argparse.ArgumentParser(prog="benchmarks/run.sh", description=__doc__,
+                                     allow_abbrev=False)
+    parser.add_argument("--case", action="append", choices=CASES,
+                        help="run only this case; may be given several times")
+    parser.add_argument("--days", type=positive, help="simulate at most so many days")
+    parser.add_argument("--program", type=os.path.abspath, default=ROOT / "build" / "brumorun",
+                        help="time this executable, and build none")
+    parser.add_argument("--threads", type=positive, default=8,
+                        help="compare one thread with so many (default: 8)")
+    parser.add_argument("--repeats", type=positive, default=1,
+                        help="take the fastest of so many runs")
+    options = parser.parse_args()
+    if not os.access(options.program, os.X_OK):
+        parser.error(f"{options.program} is not an executable")
+    return options
+
+
+def main():
+    options = parse_options()
+    benchmark = Benchmark(options)
+    rows = [("case", "result (costs are per cell and step)", "target"),
+            ("one scalar `std::exp`", f"{benchmark.exp_ns:.2f} ns", "")]
+    for name in options.case or CASES:
+        rows += CASES[name](benchmark)
+    print_table(rows)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,1 @@
+"""Invented landscapes and weather, for the example and the benchmark."""
