@@ -30,6 +30,12 @@ class Scenario {
   void SetPeriod(const Date& start, const Date& end);
   void SetTimeStep(int minutes) { time_step_ = minutes; }
 
+  /// Grids are written with all their digits, and there are no progress lines.
+  void WriteExactGrids() {
+    SetSection("output_interval",
+               "0\n0\n0\n0\nWriteDoubleGrids = 1\nDefaultOutputDirectory = out/");
+  }
+
   /// Replaces or adds a section. `name` is without brackets, and `text` without the header.
   void SetSection(const std::string& name, const std::string& text);
   /// Adds lines at the end of a section, such as a key of [output_interval].

@@ -121,8 +121,7 @@ class Valley : public Scenario {
     }
     SetElevation(elevation);
     SetTimeStep(720);
-    SetSection("output_interval",
-               "0\n0\n0\n0\nWriteDoubleGrids = 1\nDefaultOutputDirectory = out/");
+    WriteExactGrids();
     SwitchOnSnowModel(*this, Uniform(1));
     SwitchOnGlaciers(*this, cells, section);
   }

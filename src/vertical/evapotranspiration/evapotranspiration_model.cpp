@@ -66,9 +66,6 @@ void verdunstungsmodellklasse::StartPart(std::string_view label, const Date& dat
 void verdunstungsmodellklasse::PotentialEvapotranspiration(const Date& date) {
   if (!IsOn()) return;
   StartPart("pot. evaptranspir.", date);
-  if (solid_snow_) {
-    ForEachCell(domain(), [&](Cell cell) { workings_->results.snow_evaporation[cell] = 0; });
-  }
   workings_->demand.Compute();
   workings_->demand.RecordAndWrite();
 }

@@ -37,6 +37,7 @@ GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,
       marks_(module.GetGrid(settings.dynamic ? kDynamicGrid : kStaticGrid)),
       debris_(module.FindGrid(kDebrisGrid)),
       radiation_(LinkRadiation(module, settings.melt.method)),
+      snow_evaporation_(module.FindGrid("snow_evaporation")),
       cells_(marks_, subbasins),
       firn_melt_(module, "melt_from_firn", settings.firn_melt, cells_.ZeroGrid()),
       ice_melt_(module, "melt_from_ice", settings.ice_melt, cells_.ZeroGrid()),
@@ -54,7 +55,6 @@ GlacierModel::Dynamics::Dynamics(modelobject& module, const GlacierCells& cells,
 
 void GlacierModel::BeginStep() {
   factors_ = GlacierMeltFactors(settings_.melt, module_.date(), module_.steps_per_day());
-  if (dynamics_ && !snow_evaporation_) snow_evaporation_ = module_.FindGrid("snow_evaporation");
   // A cell that the glacier has left must not keep its last melt.
   ForEachCell(module_.domain(), [&](Cell cell) {
     if (cells_.InSubbasin(cell)) firn_melt_[cell] = ice_melt_[cell] = 0;

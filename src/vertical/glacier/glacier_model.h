@@ -69,8 +69,8 @@ class GlacierModel {
   GlacierSettings settings_;
   const Grid& marks_;  // the glacier share; 2 marks firn
   const Grid* debris_;
-  const Grid* radiation_;  // Wh/m² per step; null if the method needs none
-  const Grid* snow_evaporation_ = nullptr;
+  const Grid* radiation_;         // Wh/m² per step; null if the method needs none
+  const Grid* snow_evaporation_;  // mm per step; null without evapotranspiration
   GlacierCells cells_;
   Result firn_melt_;  // mm per step
   Result ice_melt_;   // mm per step

@@ -12,7 +12,7 @@ namespace brumo {
 
 /// Whether night and day of a step are worked out apart, each with its own temperature.
 inline bool SplitsDayAndNight(const teilmodellklasse& module) {
-  return module.time_interval() > kMinutesPerDay / 2;
+  return module.time_interval() > kMinutesPerHalfDay;
 }
 
 class SnowInputs {
