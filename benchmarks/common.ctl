@@ -53,6 +53,10 @@ $mean
 0
 $minutes
 
+[special_output]
+0
+$minutes
+
 [meteo_data_count]
 $inputs
 
@@ -214,10 +218,10 @@ $evaporation
 0.5
 potential_transpiration.grd
 $sum
-potential_transpiration.txt 2001
+potential_evapotranspiration.txt 2001
 transpiration.grd
 $sum
-transpiration.txt 2001
+evapotranspiration.txt 2001
 potential_soil_evaporation.grd
 0
 potential_soil_evaporation.txt 2001
@@ -232,7 +236,7 @@ potential_leaf_evaporation.grd
 potential_leaf_evaporation.txt 2001
 global_radiation.txt 2001
 0.23 1.77 -2.28 1.28
-0.072 -0.808 2.112 -0.239
+0.072 -0.808 1.749 -0.239
 0.78 0.05
 1650
 3 4 6 8 9 10 10 9 8 6 4 3

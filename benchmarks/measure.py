@@ -143,10 +143,12 @@ class Benchmark:
 
     def small(self):
         days = self.days(DAYS_OF_WEATHER[24])
-        one, many = (self.run("small", "daily", days, n, 5) for n in (1, self.options.threads))
         title = f"daily, 500 cells, {days} days"
+        one = self.run("small", "daily", days, 1, least_repeats=5)
         yield f"{title}, 1 thread", f"{one.seconds:.3f} s", ""
-        yield f"{title}, {self.options.threads} threads", f"{many.seconds:.3f} s", "no slower"
+        if self.options.threads > 1:
+            many = self.run("small", "daily", days, self.options.threads, least_repeats=5)
+            yield f"{title}, {self.options.threads} threads", f"{many.seconds:.3f} s", "no slower"
 
 
 CASES = {case.__name__: case for case in (

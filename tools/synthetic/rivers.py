@@ -56,7 +56,7 @@ class Rivers:
                 lines.append(f"TG {code} (AE={self.terrain.drained[outlet]:.4f}, factor=1)")
             for source in sources:
                 channel = self._channel(self.outlets[source], outlet, step_hours)
-                lines.append(f"  {'from' if source == sources[0] else 'and '} OL {source} {channel}")
+                lines.append(f"  from OL {source} {channel}")
         return lines
 
     def _channel(self, start, end, step_hours):
