@@ -56,6 +56,12 @@ Matrix Grid::ToMatrix() const {
   return matrix;
 }
 
+void Grid::Assign(const Grid& other) {
+  cells_ = other.cells_;
+  outside_ = other.outside_;
+  ++revision_;
+}
+
 void Grid::Fill(double value) { std::ranges::fill(cells_, value); }
 
 void Grid::FillGaps(double value) {

@@ -31,7 +31,10 @@ class Grid {
   Matrix ToMatrix() const;
 
   /// Takes the values of another grid of the domain. Spans of the cells stay valid.
-  void Assign(const Grid& other) { *this = other; }
+  void Assign(const Grid& other);
+  /// Grows with every `Assign`, which is how a periodic grid gets its new values. Whoever derives
+  /// something from an input grid can tell by it when to do so again.
+  std::size_t revision() const { return revision_; }
   /// Sets every catchment cell.
   void Fill(double value);
   /// Sets the cells within the row extents that are outside the catchment.
@@ -43,6 +46,7 @@ class Grid {
   const Domain* domain_;
   std::vector<double> cells_;
   std::vector<double> outside_;  // in row order, or a single value for all
+  std::size_t revision_ = 0;
 };
 
 /// Several values per cell: the layers 0 to size() - 1.

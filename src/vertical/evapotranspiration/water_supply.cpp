@@ -81,8 +81,9 @@ void WaterSupply::RecordAndWrite() {
     glaciers_.RecordFreePart(result);
     result.Write();
   };
-  for (EvaporationResults::Layer& layer : results_.layers)
+  for (EvaporationResults::Layer& layer : results_.layers) {
     record_and_write(layer.real_transpiration);
+  }
   record_and_write(results_.real_evaporation);
 }
 

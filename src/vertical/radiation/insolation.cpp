@@ -1,5 +1,7 @@
 #include "vertical/radiation/insolation.h"
 
+#include <utility>
+
 #include "core/cell_loop.h"
 
 namespace brumo {
@@ -7,28 +9,33 @@ namespace {
 
 constexpr double kOvercastSunshine = 0.1;  // relative sunshine duration
 
-/// A cell without a slope or an aspect counts as flat.
-CellArray<Direction> NormalsOfTheGround(const modelobject& module) {
-  const Grid& aspect = module.GetGrid("slope_aspect");
-  const Grid& slope = module.GetGrid("slope_angle");
-  CellArray<Direction> normals(module.domain());
-  ForEachCell(module.domain(), [&](Cell cell) {
-    if (aspect[cell] == module.nodata() || slope[cell] == module.nodata()) return;
-    normals[cell] =
-        Direction::Of(aspect[cell] * kRadiansPerDegree, slope[cell] * kRadiansPerDegree);
-  });
-  return normals;
-}
-
 }  // namespace
+
+GroundNormals::GroundNormals(const modelobject& module)
+    : aspect_(module.GetGrid("slope_aspect")),
+      slope_(module.GetGrid("slope_angle")),
+      normals_(module.domain()) {}
+
+void GroundNormals::Update() {
+  const std::size_t revision = aspect_.revision() + slope_.revision();
+  if (std::exchange(revision_, revision) == revision) return;
+  const Domain& domain = slope_.domain();
+  ForEachCell(domain, [&](Cell cell) {
+    const bool is_known = aspect_[cell] != domain.nodata() && slope_[cell] != domain.nodata();
+    normals_[cell] = is_known ? Direction::Of(aspect_[cell] * kRadiansPerDegree,
+                                              slope_[cell] * kRadiansPerDegree)
+                              : Direction{};
+  });
+}
 
 Insolation::Insolation(const modelobject& module, bool casts_shadows)
     : elevation_(module.GetGrid("[elevation_model]")),
       sunshine_(module.FindGrid("sunshine_duration")),
-      normals_(NormalsOfTheGround(module)),
+      normals_(module),
       casts_shadows_(casts_shadows) {}
 
 void Insolation::Add(std::span<const Sunbeam> beams, Grid& received) {
+  normals_.Update();
   if (masks_.size() < beams.size()) {
     masks_.resize(beams.size(), ShadowMask(received.domain().cell_count()));
   }

@@ -11,6 +11,22 @@
 
 namespace brumo {
 
+/// Which way the ground of every cell faces. A cell without a slope or an aspect counts as flat.
+class GroundNormals {
+ public:
+  explicit GroundNormals(const modelobject& module);
+
+  /// Costs nothing unless it is the first call, or the slope or the aspect has been read again.
+  void Update();
+  const Direction& operator[](Cell cell) const { return normals_[cell]; }
+
+ private:
+  const Grid& aspect_;  // degrees
+  const Grid& slope_;   // degrees
+  CellArray<Direction> normals_;
+  std::optional<std::size_t> revision_;  // of both grids together
+};
+
 class Insolation {
  public:
   /// So many sub-intervals are worked on together. Each takes a byte per cell.
@@ -35,7 +51,7 @@ class Insolation {
 
   const Grid& elevation_;
   const Grid* sunshine_;
-  CellArray<Direction> normals_;
+  GroundNormals normals_;
   bool casts_shadows_;
   /// Not built before the first step, because lakes change the elevation after set-up.
   std::optional<ShadowCaster> caster_;

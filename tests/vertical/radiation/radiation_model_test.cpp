@@ -76,6 +76,23 @@ TEST(RadiationCorrection, TheMethodChoosesShadowsAndTemperature) {
   }
 }
 
+TEST(RadiationCorrection, FollowsTerrainThatChangesAfterItsSetUp) {
+  Slopes run;
+  expokorrklasse& model = run.Build({});
+  run.grid("[elevation_model]").cells()[0] = -500;  // as the soil model does to a lake
+  model.RunTimeStep({2001, 6, 21, 8});
+  run.Expect("Shadow", {1, 0, 0, 0, 0});
+
+  // As periodic grids do.
+  run.grid("slope_aspect").Assign(Grid(run.domain(), 180));
+  run.grid("slope_angle").Assign(Grid(run.domain(), 30));
+  model.RunTimeStep(kNoon);
+  run.Expect("radiation_correction", std::vector(5, 1.082419));
+  run.grid("slope_aspect").Assign(Grid(run.domain(), kNo));
+  model.RunTimeStep(kNoon);
+  run.Expect("radiation_correction", {1, 1, 1, 1, 1});
+}
+
 TEST(RadiationCorrection, StandsStillBetweenComputationsButRefreshesTheNightTemperature) {
   Slopes run;
   expokorrklasse& model = run.Build({.correction_interval = 3, .splittings = 50}, "1440");
