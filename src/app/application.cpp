@@ -75,52 +75,82 @@ ModellApplication::ModellApplication(DiagStream& diag,
 
 ModellApplication::~ModellApplication() = default;
 
+// A module finds the grids of those before it, and registers its own after theirs.
 void ModellApplication::init(const std::string& control_file) {
-  Modules& modules = *modules_;
-  modules.setup = std::make_unique<defaultini>(context_, control_file);
-  while (!modules.setup->InitNextStep()) {
-  }
-  modules.setup->CreateGridStatistics();
-  modules.setup->SetInitialised(true);
-  MakeMPIRegions(*modules.setup);
+  BuildSetup(control_file);
+  BuildWeather();
+  BuildVerticalBalance();
+  BuildRouting();
+  ConnectGlaciers();
+  modules_->points = std::make_unique<SpecialOutputClass>(context_);
+}
 
+void ModellApplication::BuildSetup(const std::string& control_file) {
+  modules_->setup = std::make_unique<defaultini>(context_, control_file);
+  defaultini& setup = *modules_->setup;
+  while (!setup.InitNextStep()) {
+  }
+  setup.CreateGridStatistics();
+  setup.SetInitialised(true);
+  MakeMPIRegions(setup);
+}
+
+void ModellApplication::BuildWeather() {
+  Modules& modules = *modules_;
   modules.meteo = std::make_unique<MeteoInputs>(context_);
-  modules.tracers = std::make_unique<tracer_ini_class>(context_);
+
+  modules.tracers = std::make_unique<tracer_ini_class>(context_);  // only checks their table
   modules.tracers->SetInitialised(true);
+
   modules.superposition = std::make_unique<RegionalSuperposition>(context_);
+
   modules.precipitation_correction = std::make_unique<precicorrclass>(context_, *modules.meteo);
   modules.precipitation_correction->SetMaxElevation(modules.setup->GetMaxElevation());
   modules.precipitation_correction->SetInitialised(true);
+}
 
+void ModellApplication::BuildVerticalBalance() {
+  Modules& modules = *modules_;
   const ParameterTables& tables = modules.setup->tables();
+
   modules.radiation = std::make_unique<expokorrklasse>(context_);
   modules.radiation->SetInitialised(true);
+
   modules.evapotranspiration = std::make_unique<verdunstungsmodellklasse>(context_, tables);
   modules.evapotranspiration->LinkSoilGrids();
   modules.evapotranspiration->SetRadiationCorrectionGrid(modules.radiation->GetCorrectionGrid());
+
   modules.snow = std::make_unique<schneemodellklasse>(context_, tables);
   modules.snow->SetRadiationCorrectionGrid(modules.radiation->GetCorrectionGrid());
   modules.evapotranspiration->SetSnowStorageGrid(modules.snow->GetSnowStorageGrid());
   modules.evapotranspiration->SetInitialised(true);
+
   modules.interception = std::make_unique<interzeptionsmodellklasse>(context_, tables);
-  modules.soil = std::make_unique<infiltrationsmodellklasse>(context_, tables);
   modules.interception->SetInitialised(true);
+
+  // This may lower the elevation model to the beds of the lakes, under the modules built so far.
+  modules.soil = std::make_unique<infiltrationsmodellklasse>(context_, tables);
   modules.soil->SetInitialised(true);
   modules.evapotranspiration->ReadLakeSettings();
   modules.snow->ReadLakeSettings();
+}
 
-  modules.routing = std::make_unique<abflussmodellklasse>(context_, modules.soil->subbasins());
-  modules.routing->InitLakeGrids();
-  if (modules.routing->IsOn()) {
-    modules.routing->SetRunoffInputs(modules.soil->GetSubbasinRunoff());
-    modules.routing->InitializeRouting();
-    modules.routing->ReadStorageContents(modules.soil->storage_settings());
-    modules.routing->SetInitialised(true);
-  }
-  modules.snow->SetGlacierRunoffTarget(modules.soil->GetSubbasinRunoff());
-  modules.snow->ReadStorageContents(modules.soil->storage_settings());
+void ModellApplication::BuildRouting() {
+  infiltrationsmodellklasse& soil = *modules_->soil;
+  modules_->routing = std::make_unique<abflussmodellklasse>(context_, soil.subbasins());
+  abflussmodellklasse& routing = *modules_->routing;
+  routing.InitLakeGrids();
+  if (!routing.IsOn()) return;
+  routing.SetRunoffInputs(soil.GetSubbasinRunoff());
+  routing.InitializeRouting();
+  routing.ReadStorageContents(soil.storage_settings());
+  routing.SetInitialised(true);
+}
 
-  modules.points = std::make_unique<SpecialOutputClass>(context_);
+/// Their runoff joins that of the soil, and their storages are in the soil model's state file.
+void ModellApplication::ConnectGlaciers() {
+  modules_->snow->SetGlacierRunoffTarget(modules_->soil->GetSubbasinRunoff());
+  modules_->snow->ReadStorageContents(modules_->soil->storage_settings());
 }
 
 int ModellApplication::run() {
@@ -134,21 +164,42 @@ int ModellApplication::run() {
 }
 
 void ModellApplication::RunTimeStep(const Date& date) {
+  InterpolateWeather(date);
+  UpdateParameters(date);
+  WriteWeather();
+  MoveWater(date);
+  WriteGridsAndPoints(date);
+  modules_->evapotranspiration->RestoreInputs();
+}
+
+void ModellApplication::InterpolateWeather(const Date& date) {
   Modules& modules = *modules_;
+  const bool corrects_grids = modules.superposition->IsOn();
   modules.meteo->CalcStationRegression();
-  if (!modules.superposition->IsOn()) modules.precipitation_correction->CorrectStationValues();
+  if (!corrects_grids) modules.precipitation_correction->CorrectStationValues();
   modules.meteo->InterpolateTimeStep(date);
   modules.superposition->RunTimeStep(date);
-  if (modules.superposition->IsOn()) modules.precipitation_correction->CorrectGrids();
+  if (corrects_grids) modules.precipitation_correction->CorrectGrids();
+}
 
-  modules.setup->ReadPeriodicGrids(date);
+void ModellApplication::UpdateParameters(const Date& date) {
+  Modules& modules = *modules_;
   const double step_minutes = modules.evapotranspiration->IsOn()
                                   ? modules.evapotranspiration->GetTimeInterval()
                                   : kMinutesPerDay;
+  modules.setup->ReadPeriodicGrids(date);
   modules.setup->UpdateActualParameters(date, step_minutes, modules.soil->water_grids());
-  modules.meteo->WriteResultGrids();
-  modules.superposition->WriteOutputs();
+}
 
+/// Comes before the evapotranspiration changes the temperature and the radiation in place.
+void ModellApplication::WriteWeather() {
+  modules_->meteo->WriteResultGrids();
+  modules_->superposition->WriteOutputs();
+}
+
+/// From the sky to the gauge. The snow, the leaves and the soil meet the air's demand in turn.
+void ModellApplication::MoveWater(const Date& date) {
+  Modules& modules = *modules_;
   modules.radiation->RunTimeStep(date);
   modules.evapotranspiration->PotentialEvapotranspiration(date);
   modules.snow->RunTimeStep(date);
@@ -157,12 +208,14 @@ void ModellApplication::RunTimeStep(const Date& date) {
   modules.soil->RunTimeStep(date);
   modules.evapotranspiration->RealEvapotranspiration(date);
   modules.routing->RunTimeStep(date);
+}
 
+void ModellApplication::WriteGridsAndPoints(const Date& date) {
+  Modules& modules = *modules_;
   modules.setup->OutputStandardGrids(date);
   modules.setup->OutputVariableGrids(date);
   modules.setup->EndStepGridStatistics(date);
   modules.points->RunTimeStep(date);
-  modules.evapotranspiration->RestoreInputs();
 }
 
 void ModellApplication::AnswerCtrlC() {
@@ -194,25 +247,25 @@ void ModellApplication::EndAfterThisStep() {
 void ModellApplication::FlushOnRequest() {
   modules_->meteo->FlushStatistics();
   modules_->superposition->FlushStatistics();
-  modules_->evapotranspiration->FlushStatistics();
-  modules_->snow->FlushStatistics();
-  modules_->interception->FlushStatistics();
-  modules_->soil->FlushStatistics();
-  modules_->routing->FlushStatistics();
+  FlushWaterStatistics();
   modules_->points->FlushStatistics();
   modules_->setup->FlushGridStatistics();
 }
 
 void ModellApplication::FlushAtEnd() {
   modules_->meteo->FlushStatistics();
+  FlushWaterStatistics();
+  modules_->superposition->FlushStatistics();
+  modules_->points->FlushStatistics();
+  modules_->setup->FlushGridStatistics();
+}
+
+void ModellApplication::FlushWaterStatistics() {
   modules_->evapotranspiration->FlushStatistics();
   modules_->snow->FlushStatistics();
   modules_->interception->FlushStatistics();
   modules_->soil->FlushStatistics();
   modules_->routing->FlushStatistics();
-  modules_->superposition->FlushStatistics();
-  modules_->points->FlushStatistics();
-  modules_->setup->FlushGridStatistics();
 }
 
 void ModellApplication::ClearMemory() {
@@ -230,6 +283,7 @@ void ModellApplication::ClearMemory() {
   });
 }
 
+/// The routing, the soil and the snow add their sections to the state file in this order.
 void ModellApplication::ReleaseModules() {
   modules_->meteo->Release();
   diag().Debug("meteointerpolators are freed...");

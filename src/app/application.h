@@ -4,10 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "core/date.h"
 #include "core/memory_handling.h"
-#include "core/module.h"
 #include "core/run_context.h"
 
 namespace brumo {
@@ -28,14 +27,26 @@ class ModellApplication : public memory_handling {
   struct Modules;
 
   void init(const std::string& control_file);
+  void BuildSetup(const std::string& control_file);
+  void BuildWeather();
+  void BuildVerticalBalance();
+  void BuildRouting();
+  void ConnectGlaciers();
 
   void RunTimeStep(const Date& date);
+  void InterpolateWeather(const Date& date);
+  void UpdateParameters(const Date& date);
+  void WriteWeather();
+  void MoveWater(const Date& date);
+  void WriteGridsAndPoints(const Date& date);
 
   void AnswerCtrlC();
   void EndAfterThisStep();
+
   /// The two occasions flush in a different order.
   void FlushOnRequest();
   void FlushAtEnd();
+  void FlushWaterStatistics();
   void ReleaseModules();
 
   RunContext context_;
