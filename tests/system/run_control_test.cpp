@@ -1,6 +1,7 @@
 // Steering whole runs: the Ctrl-C menu with a real SIGINT, and several control files in one call.
 #include <filesystem>
 
+#include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
 #include "support/routing_model.h"
 #include "support/snow_model.h"
@@ -42,13 +43,15 @@ void ExpectSameFiles(const Files& actual, const Files& expected) {
   }
 }
 
-/// A river with every kind of buffered output, and a progress line in each hourly step.
+/// A river with every sub-model, every kind of buffered output, and progress lines in each hourly
+/// step.
 class BusyRiver : public RiverScenario {
  public:
   /// One of each module that buffers rows.
   static constexpr std::array kTables = {
-      "out/precipitation.txt", "out/mixed.txt", "out/snow.txt", "out/throughfall.txt", "out/qg.txt",
-      "out/discharge.txt",     "out/points.txt"};
+      "out/precipitation.txt", "out/mixed.txt",       "out/etr.txt",    "out/snow.txt",
+      "out/glacier.txt",       "out/throughfall.txt", "out/excess.txt", "out/qg.txt",
+      "out/discharge.txt",     "out/points.txt",      "out/depth.txt"};
 
   BusyRiver() {
     SetSection("output_interval", "1\n0\n1\n0\nWriteAsciiGrids = 1\nDefaultOutputDirectory = out/");
@@ -59,13 +62,16 @@ class BusyRiver : public RiverScenario {
         "1\n$time\nNumberOfEntities = 1;\n"
         "mixed { entityinputgrid = precipitation; regions = 1; weights = 1;\n"
         "outputgrid = mixed.asc; writecode = 3; outputtable = mixed.txt; statcode = 2001; }");
-    for (const char* grid :
-         {"potential_InterceptionEvap", "pot_transpiration", "real_transpiration"}) {
-      for (const int layer : {0, 1}) AddVariableGrid(Concat(grid, layer), 0.05);
-    }
     AddMeteo("temperature", {-4, -2, 3, 6, 8, 5, 1});
+    AddFairWeather(*this);
+    AddStandardGrid("depth", 1, "statfile=depth.txt statcode=2001");
+    SetElevation({{500, 1500, 2500}});
+    SwitchOnRadiationCorrection(*this);
+    SwitchOnEvapotranspiration(*this);
     SwitchOnSnowModel(*this, {{1, 2, 3}});
+    SwitchOnGlaciers(*this, {{kNo, kNo, 1}});
     SetSection("interception_model", InterceptionSection(1));
+    SetSection("infiltration_model", InfiltrationSection(0.1));
     SetSection("soil_model", SoilSection().Text({{1, 2, 3}}));
     SetRouting(
         {.descriptions = "TG 2 (AE=72, factor=1)\nfrom OL 1 (" + ChannelValues(11300, 1) + ")\n"});
@@ -201,8 +207,15 @@ TEST(SeveralControlFiles, GiveTheOutputsOfSeparateCalls) {
   const auto add_run = [&](const std::string& name, double east, const std::string& lines = "") {
     PutFile(name + ".dat", StationFileText({{-1000, 0, 0, {0, 3, 1}}, {east, 900, 0, {2, 0}}},
                                            scenario.StepDates()));
-    PutFile(name + ".air", StationFileText({{0, 0, 0, {-3, 4, 7}}}, scenario.StepDates()));
-    scenario.AddStationMeteo("temperature", {}, {.files = name + ".air"});
+    for (const auto& [input, series] :
+         std::map<std::string, std::vector<double>>{{"temperature", {-3, 4, 7}},
+                                                    {"wind_speed", {2}},
+                                                    {"air_humidity", {0.7}},
+                                                    {"sunshine_duration", {0.6, 0.2}}}) {
+      const std::string file = Concat(name, ".", input);
+      PutFile(file, StationFileText({{0, 0, 0, series}}, scenario.StepDates()));
+      scenario.AddStationMeteo(input, {}, {.files = file});
+    }
     scenario.AddStationMeteo("precipitation", {},
                              {.files = name + ".dat", .write_code = 3, .statistics_code = 2001});
     std::filesystem::create_directory(name);
