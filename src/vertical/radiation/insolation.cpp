@@ -1,7 +1,5 @@
 #include "vertical/radiation/insolation.h"
 
-#include <utility>
-
 #include "core/cell_loop.h"
 
 namespace brumo {
@@ -18,7 +16,8 @@ GroundNormals::GroundNormals(const modelobject& module)
 
 void GroundNormals::Update() {
   const std::size_t revision = aspect_.revision() + slope_.revision();
-  if (std::exchange(revision_, revision) == revision) return;
+  if (revision_ == revision) return;
+  revision_ = revision;
   const Domain& domain = slope_.domain();
   ForEachCell(domain, [&](Cell cell) {
     const bool is_known = aspect_[cell] != domain.nodata() && slope_[cell] != domain.nodata();

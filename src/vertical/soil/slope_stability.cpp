@@ -42,11 +42,15 @@ SlopeStability::SlopeStability(const modelobject& module)
       density_(module.GetGrid("wet_soil_density")),
       friction_angle_(module.GetGrid("internal_friction_angle")),
       depth_(module.GetGrid("soil_depth")),
+      slope_(module.GetGrid("slope_angle")),
       index_(module.GetGrid("soil_stability_index")),
-      inclines_(module.domain()) {
-  const Grid& slope = module.GetGrid("slope_angle");
-  ForEachCell(module.domain(),
-              [&](Cell cell) { inclines_[cell] = Incline::OfDegrees(slope[cell]); });
+      inclines_(module.domain()) {}
+
+void SlopeStability::UpdateInclines() {
+  if (slope_revision_ == slope_.revision()) return;
+  slope_revision_ = slope_.revision();
+  ForEachCell(slope_.domain(),
+              [&](Cell cell) { inclines_[cell] = Incline::OfDegrees(slope_[cell]); });
 }
 
 void SlopeStability::Update(Cell cell, double porosity, double SD) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/module.h"
 
@@ -35,6 +36,8 @@ class SlopeStability {
   static std::unique_ptr<SlopeStability> Find(const modelobject& module);
   explicit SlopeStability(const modelobject& module);
 
+  /// Before the cells of a step. Costs nothing unless the slope is new or has been read again.
+  void UpdateInclines();
   void Update(Cell cell, double porosity, double SD);
   void Clear(Cell cell) { index_[cell] = 0; }
 
@@ -44,8 +47,10 @@ class SlopeStability {
   const Grid& density_;
   const Grid& friction_angle_;
   const Grid& depth_;
+  const Grid& slope_;
   Grid& index_;
   CellArray<Incline> inclines_;
+  std::optional<std::size_t> slope_revision_;  // that `inclines_` stem from
 };
 
 }  // namespace brumo

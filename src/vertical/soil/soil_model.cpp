@@ -137,6 +137,7 @@ void bodenmodellklasse::StepCoveredCell(Cell cell) {
 }
 
 void bodenmodellklasse::UpdateSlopeStability() {
+  slope_stability_->UpdateInclines();
   ForEachCell(domain(), [&](Cell cell) {
     if (inputs_->IsCovered(cell)) {
       slope_stability_->Clear(cell);

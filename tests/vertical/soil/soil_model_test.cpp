@@ -237,6 +237,10 @@ TEST(SoilModel, UpdatesSlopeStabilityExceptOnLakes) {
   run.Build();
   run.Step(0);
   EXPECT_THAT(CellsOf(index), Near({0, 0.75, -1, 0.75, 0.75}));
+
+  run.grid("slope_angle").Assign(Grid(run.domain(), 0));  // as a periodic grid does
+  run.Step(0);
+  EXPECT_THAT(CellsOf(index), Near({0, -1, -1, -1, -1}));
 }
 
 TEST(SoilModel, RefusesCellsThatItCannotCompute) {
