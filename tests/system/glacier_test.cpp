@@ -160,6 +160,18 @@ TEST(GlacierRun, TheAreaFollowsTheVolumeOverYearsOfRetreatAndOfGrowth) {
   }
 }
 
+TEST(GlacierRun, ACellThatTheGlacierHasLeftMeltsNoMoreIce) {
+  Valley valley({.method = 11, .firn = "3 9000 1"});
+  valley.SetPeriod({2000, 10, 1, 12}, {2001, 10, 1, 12});
+  valley.AddMeteo("temperature", 4);
+  valley.AddMeteo("precipitation", 0.0);
+  ASSERT_TRUE(Succeeded(valley.Run()));
+  ASSERT_EQ(Valley::Area(7, 1), 0) << "the tongue";
+  std::vector<double> melt = GridValues("out/GlacierizedCells.asc");
+  for (double& share : melt) share = share > 0 ? 8 * 4 / 2 : 0;
+  EXPECT_EQ(GridValues("out/ice_melt.grd"), melt);
+}
+
 TEST(GlacierRun, AWarmStartGoesOnAsTheUnbrokenRun) {
   GlacierSection section = {.method = 11, .recession = "3\n30\n10", .evaluation = "10 1"};
   Valley valley(section);
