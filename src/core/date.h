@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/units.h"
+
 namespace brumo {
 
-inline constexpr int kHoursPerDay = 24;
-inline constexpr double kMinutesPerHour = 60;
 inline constexpr double kMinutesPerHalfDay = 720;
-inline constexpr double kMinutesPerDay = 1440;
 
 /// A time stamp as the input files give it. It is never normalised: hour 24 of one day and hour 0
 /// of the next are different dates.

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "core/units.h"
+
 namespace brumo {
 namespace {
 
 constexpr int kMostZones = 16000;
 constexpr int kMostSubbasins = 10000;
-constexpr double kSquareMetresPerKm2 = 1e6;
 
 struct RankingMessages {
   std::string invalid_code;

@@ -118,7 +118,7 @@ void Lake::WriteTable(DiagStream& diag) const {
 }
 
 double Lake::TopLevel(Cell cell) const {
-  return grids_.bed[cell] + grids_.max_ponding[cell] / kMmPerMetre;
+  return grids_.bed[cell] + grids_.max_ponding[cell] / kMillimetresPerMetre;
 }
 
 double Lake::flood_volume() const {
@@ -129,8 +129,8 @@ LakeFluxes Lake::Fluxes(double seconds) const {
   LakeFluxes fluxes;
   for (const Cell cell : cells_) {
     if (!IsWet(cell)) continue;
-    fluxes.evaporation += ValueOr0(grids_.evaporation, cell) * cell_area_ / kMmPerMetre;
-    fluxes.precipitation += ValueOr0(grids_.water_input, cell) * cell_area_ / kMmPerMetre;
+    fluxes.evaporation += ValueOr0(grids_.evaporation, cell) * cell_area_ / kMillimetresPerMetre;
+    fluxes.precipitation += ValueOr0(grids_.water_input, cell) * cell_area_ / kMillimetresPerMetre;
     if (!grids_.percolation || !grids_.baseflow) continue;
     const double percolation = ValueOr0(*grids_.percolation, cell);
     const double exchange =
@@ -148,7 +148,7 @@ double Lake::WetArea() const {
 double Lake::LakeVolumeFromPonding() const {
   double volume = 0;
   for (const Cell cell : cells_) {
-    if (IsWet(cell)) volume += grids_.ponding[cell] / kMmPerMetre * cell_area_;
+    if (IsWet(cell)) volume += grids_.ponding[cell] / kMillimetresPerMetre * cell_area_;
   }
   return volume;
 }
@@ -156,13 +156,13 @@ double Lake::LakeVolumeFromPonding() const {
 double Lake::InitVolumeFromPonding() const {
   const auto wet = std::ranges::find_if(cells_, [&](Cell cell) { return IsWet(cell); });
   if (wet == cells_.end()) return 0;
-  return table_.VolumeFromLevel(grids_.ponding[*wet] / kMmPerMetre + grids_.bed[*wet]);
+  return table_.VolumeFromLevel(grids_.ponding[*wet] / kMillimetresPerMetre + grids_.bed[*wet]);
 }
 
 void Lake::SetPondingFromVolume(double volume) {
   const double level = table_.LevelFromVolume(volume);
   for (const Cell cell : cells_) {
-    grids_.ponding[cell] = std::max(0.0, level - grids_.bed[cell]) * kMmPerMetre;
+    grids_.ponding[cell] = std::max(0.0, level - grids_.bed[cell]) * kMillimetresPerMetre;
   }
 }
 

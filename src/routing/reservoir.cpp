@@ -105,7 +105,7 @@ void SP_class::AddOutputRow(const Date& date) {
   std::size_t column = kStateColumns;
   for (const double term : terms) {
     row[column++] = term;
-    row[column++] = b.area > 0 ? term / b.area * kMmPerMetre : 0;
+    row[column++] = b.area > 0 ? term / b.area * kMillimetresPerMetre : 0;
     row[column++] = term / step_seconds_;
   }
   output_.AddOutputRow(date, row);

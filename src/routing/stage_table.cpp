@@ -5,6 +5,7 @@
 
 #include "core/date.h"
 #include "core/numerics.h"
+#include "core/units.h"
 
 namespace brumo {
 namespace {
@@ -14,7 +15,6 @@ constexpr double kVelocityTolerance = 0.005;  // m/s
 constexpr double kLevelTolerance = 0.01;      // m
 constexpr double kManningExponent = 0.66667;
 constexpr double kFirstVelocityGuess = 1;  // m/s
-constexpr double kSecondsPerHour = 3600;
 constexpr double kLitresPerM3 = 1000;
 constexpr double kMmPerHourOfUnitDischarge = 0.0036;   // 1 l/s/km² in mm/h
 constexpr double kDischargeOfMmPerMinute = 16666.668;  // 1 mm/min in l/s/km²

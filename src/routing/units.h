@@ -2,11 +2,9 @@
 #pragma once
 
 #include "core/date.h"
+#include "core/units.h"
 
 namespace brumo {
-
-inline constexpr double kSecondsPerMinute = 60;
-inline constexpr double kMmPerMetre = 1000;
 
 /// From m³/s to mm per step, over `area` km² and for steps of `interval` minutes.
 constexpr double M3sToMm(double discharge, double area, double interval) {

@@ -3,12 +3,12 @@
 #include <numbers>
 
 #include "core/cell_loop.h"
+#include "core/units.h"
 
 namespace brumo {
 namespace {
 
 constexpr double kLeastShare = 0.01;  // of the step; a shorter part is left out
-constexpr double kSecondsPerHour = 3600;
 
 }  // namespace
 

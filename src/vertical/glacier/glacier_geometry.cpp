@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/units.h"
 #include "vertical/glacier/elevation_bands.h"
 
 namespace brumo {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kMostIterations = 31;
 constexpr double kMetresPerKilometre = 1000;
-constexpr double kMillimetresPerMetre = 1000;
 
 }  // namespace
 

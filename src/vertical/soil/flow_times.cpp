@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/output_file.h"
+#include "core/units.h"
 #include "vertical/soil/cell_checks.h"
 
 namespace brumo {
@@ -33,7 +34,6 @@ void ReportMissingGrid(DiagStream& diag) {
 }
 
 void ConvertToSteps(const modelobject& module, Grid& times, double dt) {
-  constexpr double kSecondsPerMinute = 60;
   constexpr int kMostSteps = FlowTimeDistribution::kMostSteps;
   const auto steps = [&](Cell cell) { return std::ceil(times[cell] / kSecondsPerMinute / dt); };
   RequireInEveryCell(module, kIdentifier, ErrorCode::kNoFlowTime,

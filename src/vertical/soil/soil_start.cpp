@@ -1,13 +1,11 @@
 #include "vertical/soil/soil_start.h"
 
+#include "core/units.h"
 #include "vertical/glacier_cover.h"
 #include "vertical/soil/cell_checks.h"
 
 namespace brumo {
 namespace {
-
-constexpr double kMillimetresPerMetre = 1000;
-constexpr double kSecondsPerMinute = 60;
 
 /// The grid of an earlier run holds 0 on `lakes`, where that run counted the subbasin's mean less
 /// `below_mean`. Such cells count so here too, or the mean would shrink by the lakes' share.
