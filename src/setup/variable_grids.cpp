@@ -25,13 +25,14 @@ VariableGridSettings ReadVariableGridLines(SectionReader& section, int number) {
   }
   scanner.RestOfLine();
   const int write_code = section.ReadValue<int>("Writegrid for a variable grid ");
+  const bool read = section.ReadValue<int>("Readgrid for a variable grid ") == 1;
   return {.registration = {.identifier = identifier,
                            .file_name = file_name,
                            .write_code = write_code,
                            .output_at_start = false},
           .fill = FillModeOf(*fill_code),
           .default_value = *default_value,
-          .read = section.ReadValue<int>("Readgrid for a variable grid ") == 1};
+          .read = read};
 }
 
 }  // namespace
