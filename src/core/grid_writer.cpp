@@ -1,5 +1,7 @@
 #include "core/grid_writer.h"
 
+#include <cmath>
+
 #include "core/ctrl_c.h"
 #include "core/output_file.h"
 #include "core/running_statistics.h"
@@ -37,6 +39,21 @@ std::array<double, 6> HeaderStatistics(const Domain& domain, const Matrix& value
   return {count, minimum, maximum, sum, mean, deviation};
 }
 
+bool IsFiniteIn(GridFormat format, double value) {
+  return std::isfinite(format == GridFormat::kFloat ? static_cast<float>(value) : value);
+}
+
+void RequireFinite(DiagStream& diag, const std::string& path, const Matrix& values, double nodata,
+                   GridFormat format) {
+  for (int row = 1; row <= values.nrows(); ++row) {
+    for (int col = 1; col <= values.ncols(); ++col) {
+      const double value = values(row, col);
+      if (IsFiniteIn(format, value) || value == nodata) continue;
+      NotFiniteError(diag, path, Concat("the value ", value, " at row ", row, ", column ", col));
+    }
+  }
+}
+
 }  // namespace
 
 void GridWriter::WriteGrid(std::string_view name, const Grid& grid) const {
@@ -53,16 +70,23 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
   const bool ascii = settings_.write_ascii_grids;
   const GridFormat format = ascii ? GridFormat::kAscii : BinaryFormat();
   const std::string path = settings_.OutputPath(name);
-  OutputFile file = Create(
-      diag_, path,
-      Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
 
   Matrix values = grid.ToMatrix();
   GridFileHeader header = GridFileHeader::Of(domain.geometry());
   if (!ascii) header.statistics = HeaderStatistics(domain, values);
-  file.Write(EncodeGridHeader(header, format));
   for (int row = 1; row <= domain.nrows(); ++row) {
     if (masked || (!ascii && domain.extent(row).empty())) MaskRow(domain, row, values);
+  }
+  RequireFinite(diag_, path, values, domain.nodata(), format);
+  for (const double value : header.statistics) {
+    if (!IsFiniteIn(format, value)) NotFiniteError(diag_, path, "the sum or spread of its cells");
+  }
+
+  OutputFile file = Create(
+      diag_, path,
+      Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
+  file.Write(EncodeGridHeader(header, format));
+  for (int row = 1; row <= domain.nrows(); ++row) {
     file.Write(EncodeGridRow(values, row, domain.nodata(), format));
   }
   file.Close();
@@ -72,14 +96,15 @@ void GridWriter::WriteStack(std::string_view name, const Stack& stack) const {
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   const Domain& domain = stack.front().domain();
   const std::string path = settings_.OutputPath(name);
-  OutputFile file = Create(diag_, path, "error opening " + path);
+  std::vector<Matrix> layers;
+  for (const Grid& layer : stack) layers.push_back(layer.ToMatrix());
+  for (const Matrix& layer : layers)
+    RequireFinite(diag_, path, layer, domain.nodata(), BinaryFormat());
 
+  OutputFile file = Create(diag_, path, "error opening " + path);
   GridFileHeader header = GridFileHeader::Of(domain.geometry());
   header.last_layer() = static_cast<double>(stack.size() - 1);
   file.Write(EncodeGridHeader(header, BinaryFormat()));
-
-  std::vector<Matrix> layers;
-  for (const Grid& layer : stack) layers.push_back(layer.ToMatrix());
   for (int row = 1; row <= domain.nrows(); ++row) {
     std::string bytes;
     for (int col = 1; col <= domain.ncols(); ++col) {

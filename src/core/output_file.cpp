@@ -26,6 +26,11 @@ void ReadError(DiagStream& diag, std::string_view path, int detail) {
   diag.Fatal(ErrorCode::kRead, "read error ", path, " ! (", detail, ")");
 }
 
+void NotFiniteError(DiagStream& diag, std::string_view path, std::string_view what) {
+  diag.Fatal(ErrorCode::kNotFinite, "cannot write ", path, ": ", what,
+             " is not finite; check the inputs and parameters behind it for absurd values");
+}
+
 OutputFile::OutputFile(DiagStream& diag, OutputTarget target, Mode mode)
     : diag_(diag),
       target_(std::move(target)),
@@ -81,7 +86,10 @@ void RowWriter::WriteHeader(std::string_view header, IgnoreCtrlC::Afterwards aft
 }
 
 void RowWriter::EndRow() {
+  const std::string_view row = std::string_view(buffer_).substr(row_start_);
+  if (HasNonFiniteNumber(row)) NotFiniteError(*diag_, path(), Concat("a value of \"", row, "\""));
   buffer_ += '\n';
+  row_start_ = buffer_.size();
   ++pending_rows_;
 }
 
@@ -90,6 +98,7 @@ void RowWriter::Flush() {
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   WriteFile(*diag_, target_, OutputFile::Mode::kAppend, buffer_);
   buffer_.clear();
+  row_start_ = 0;
   pending_rows_ = 0;
 }
 

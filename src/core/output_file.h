@@ -13,6 +13,8 @@ namespace brumo {
 
 [[noreturn]] void WriteError(DiagStream& diag, std::string_view path, int detail = 18);
 [[noreturn]] void ReadError(DiagStream& diag, std::string_view path, int detail = 19);
+/// No result may hold "nan" or "inf". `what` says which value of the file this is.
+[[noreturn]] void NotFiniteError(DiagStream& diag, std::string_view path, std::string_view what);
 
 struct FileFailure {
   ErrorCode code = ErrorCode::kWrite;
@@ -71,6 +73,7 @@ class RowWriter {
 
   /// The buffer, to which the owner appends a row's text (see `AppendFixed`) before `EndRow`.
   std::string& row() { return buffer_; }
+  /// Ends the run if the row has a number that is not finite.
   void EndRow();
 
   void Flush();
@@ -83,6 +86,7 @@ class RowWriter {
   DiagStream* diag_;
   OutputTarget target_;
   std::string buffer_;
+  std::size_t row_start_ = 0;  // in the buffer
   std::size_t pending_rows_ = 0;
 };
 

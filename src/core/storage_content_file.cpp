@@ -17,6 +17,7 @@ void StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) co
   if (text_.empty()) return;
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   const std::string path = settings.OutputPath(file_name_.value_or("storage.ftz"));
+  if (HasNonFiniteNumber(text_)) NotFiniteError(diag, path, "a value of the state");
   if (TryReplaceFile(path, text_)) return;
   if (file_name_) {
     diag.Warning("couldn´t open file \"", path,

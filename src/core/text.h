@@ -42,6 +42,9 @@ inline bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
 
+/// Whether "nan" or "inf" stands in `text` as a word of its own.
+bool HasNonFiniteNumber(std::string_view text);
+
 /// Cuts `text` at every run of `delimiters`. A token that starts with a double quote runs to the
 /// closing quote and keeps both. `keep_empty` adds an empty token after a final delimiter.
 std::vector<std::string> SplitString(std::string_view text, std::string_view delimiters,
