@@ -18,6 +18,7 @@
 #include "vertical/radiation/radiation_model.h"
 #include "vertical/snow/snow_model.h"
 #include "vertical/soil/infiltration_model.h"
+#include "vertical/weather_check.h"
 
 namespace brumo {
 namespace {
@@ -55,6 +56,7 @@ struct ModellApplication::Modules {
   std::unique_ptr<infiltrationsmodellklasse> soil;  // with the infiltration
   std::unique_ptr<abflussmodellklasse> routing;
   std::unique_ptr<SpecialOutputClass> points;
+  std::unique_ptr<WeatherCheck> weather_check;
 };
 
 ModellApplication::ModellApplication(DiagStream& diag,
@@ -83,6 +85,7 @@ void ModellApplication::init(const std::string& control_file) {
   BuildRouting();
   ConnectGlaciers();
   modules_->points = std::make_unique<SpecialOutputClass>(context_);
+  BuildWeatherCheck();
 }
 
 void ModellApplication::BuildSetup(const std::string& control_file) {
@@ -153,6 +156,15 @@ void ModellApplication::ConnectGlaciers() {
   modules_->snow->ReadStorageContents(modules_->soil->storage_settings());
 }
 
+void ModellApplication::BuildWeatherCheck() {
+  Modules& modules = *modules_;
+  const bool snow_is_on = modules.snow->IsOn();
+  const WeatherCheck::Needs needs = {
+      .precipitation = snow_is_on || modules.interception->IsOn() || modules.soil->IsOn(),
+      .atmosphere = snow_is_on || modules.evapotranspiration->IsOn()};
+  modules.weather_check = std::make_unique<WeatherCheck>(context_, needs);
+}
+
 int ModellApplication::run() {
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
     do {
@@ -167,6 +179,7 @@ void ModellApplication::RunTimeStep(const Date& date) {
   InterpolateWeather(date);
   UpdateParameters(date);
   WriteWeather();
+  modules_->weather_check->Check(date);
   MoveWater(date);
   WriteGridsAndPoints(date);
   modules_->evapotranspiration->RestoreInputs();

@@ -32,6 +32,7 @@ class ModellApplication : public memory_handling {
   void BuildVerticalBalance();
   void BuildRouting();
   void ConnectGlaciers();
+  void BuildWeatherCheck();
 
   void RunTimeStep(const Date& date);
   void InterpolateWeather(const Date& date);

@@ -33,6 +33,7 @@ enum class ErrorCode {
   kGridGeometry = 24,
   kGridHole = 25,
   kCellValue = 25,
+  kWeatherGap = 25,
   kGridCreate = 26,
   kGridClose = 27,
   kControlFileOpen = 28,

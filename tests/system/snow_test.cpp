@@ -70,13 +70,13 @@ TEST(SnowRun, ADailyStepIsSplitIntoNightAndDay) {
   EXPECT_THAT(Series("snowfall"), ElementsAre(0));
 }
 
-TEST(SnowRun, NoSnowLiesOnOpenWaterAndMissingPrecipitationIsNone) {
+TEST(SnowRun, NoSnowLiesOnOpenWaterAndNegativePrecipitationIsNone) {
   SnowScenario scenario(1, {}, {{1, 2, 3}});
   scenario.AddStandardGrid("lake_codes", {{1, 1, kNo}});
   scenario.AddVariableGrid("ponding_storage", {{50, 0, 50}});
   scenario.SetSection("lake_model", "1\n1\n0.1\n0.001\n0");
   scenario.AddMeteo("temperature", -5);
-  scenario.AddMeteo("precipitation", {10, kNo});
+  scenario.AddMeteo("precipitation", {10, -3});
   ASSERT_TRUE(Succeeded(scenario.Run()));
   EXPECT_THAT(GridValues("out/snow.grd"), ElementsAre(0, 10, 10));
   EXPECT_THAT(Series("snow_outflow"), ElementsAre(10, 0));

@@ -26,7 +26,7 @@ class SnowInputs {
 
   double temperature(Cell cell) const { return temperature_[cell]; }              // °C
   double night_temperature(Cell cell) const { return night_temperature_[cell]; }  // °C
-  /// In mm per step. A negative or missing value counts as none: it would empty the pack below 0.
+  /// In mm per step. A negative value counts as none: it would empty the pack below 0.
   double precipitation(Cell cell) const { return std::max(precipitation_[cell], 0.0); }
 
   MeltWeather WeatherAt(Cell cell, double temperature) const {
