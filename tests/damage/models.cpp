@@ -29,6 +29,17 @@ Rows Patch(int row, const std::vector<double>& values) {
   return rows;
 }
 
+/// A short string has no memory of its own, so no sanitizer sees it being freed twice.
+std::string WithLongNames(std::string text) {
+  for (const char* extension : {".asc", ".dat", ".grd", ".stk", ".txt"}) {
+    for (std::size_t at = text.find(extension); at != text.npos;
+         at = text.find(extension, at + 1)) {
+      text.insert(at + 1, "long_enough_");
+    }
+  }
+  return text;
+}
+
 /// Four steps around the end of September, where the glaciers' year ends.
 class Valley : public Scenario {
  public:
@@ -51,7 +62,7 @@ class Valley : public Scenario {
     Write();
     Model model{name};
     for (const std::string& file : FilesIn(".")) {
-      if (file != "out") model.inputs[file] = FileText(file);
+      if (file != "out") model.inputs[WithLongNames(file)] = WithLongNames(FileText(file));
     }
     return model;
   }

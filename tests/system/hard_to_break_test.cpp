@@ -1,0 +1,166 @@
+// What damaged inputs have brought to light, and what happens when the machine gives out.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "support/evapotranspiration_model.h"
+#include "support/routing_model.h"
+#include "support/snow_model.h"
+
+namespace brumo {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+/// Runs the scenario after the shell command `limit`. The console goes through a pipe, which no
+/// limit on the size of files touches.
+ProgramResult RunWithLimit(const Scenario& scenario, const std::string& limit) {
+  scenario.Write();
+  const std::string command =
+      Concat("{ (", limit, "; exec '", BrumorunPath(), "' -diaglevel:WARNING ",
+             Scenario::kControlFile, "); echo $? >code.txt; } 2>&1 | cat >console.txt");
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return {std::stoi(FileText("code.txt")), FileText("console.txt")};
+}
+
+TEST(WeatherGaps, EndTheRunOnlyIfTheyReachAStorage) {
+  Scenario scenario({{1, 1}});
+  scenario.AddMeteo("precipitation", {4, kNo, 1});
+  EXPECT_TRUE(Succeeded(scenario.Run()));
+
+  SwitchOnSoilModel(scenario, {{1, 1}}, SoilSection::PassThrough());
+  EXPECT_TRUE(FailedWith(scenario.Run(), 25, "precipitation has a gap on 2.1.2001"));
+
+  scenario.AddStationMeteo("precipitation", {{.series = {4, kNo, 1}}}, {.limits = "0\n0\n99\n99"});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(TableColumn("out/qg.txt", 0), SeriesNear({4, 0, 1}));
+
+  SwitchOnEvapotranspiration(scenario);
+  AddFairWeather(scenario);
+  scenario.AddStandardGrid("temperature", {{5, kNo}});
+  EXPECT_TRUE(FailedWith(scenario.Run(), 25, "it is -9999 at row 1, column 2"));
+
+  scenario.AddStandardGrid("temperature", 5);
+  scenario.AddMeteo("sunshine_duration", {0.5, kNo, kNo});
+  const ProgramResult result = scenario.Run();
+  EXPECT_TRUE(Succeeded(result));
+  EXPECT_THAT(result.console, HasSubstr("sunshine_duration has a gap on 2.1.2001"));
+  EXPECT_THAT(result.console, Not(HasSubstr("has a gap on 3.1.2001")));
+}
+
+TEST(NotFinite, NoOutputTakesIt) {
+  const auto add_huge_grid = [](Scenario& scenario, double value, const std::string& keys) {
+    scenario.AddMeteo("unused", 0);
+    scenario.AddStandardGrid("huge", value, keys);
+  };
+  const std::pair<std::function<void(Scenario&)>, std::string> kCases[] = {
+      {[&](Scenario& s) { add_huge_grid(s, 1e308, "writecode = 10"); },
+       "out/huge.sum: the value inf at row 1, column 1"},
+      {[&](Scenario& s) { add_huge_grid(s, 1e308, "statfile = huge.txt statcode = 2001"); },
+       "out/huge.txt: a value of \"2001"},
+      {[&](Scenario& s) {
+         s.SetSection("output_interval", "24\n0\n0\n0");  // 4-byte grids
+         add_huge_grid(s, 1e39, "writecode = 3");
+       },
+       "huge.asc: the value 1e+39"},
+      {[](Scenario& s) {
+         s.AddMeteo("precipitation", 1);
+         SwitchOnSoilModel(s, {{1, 1}}, {.k_ELS_QD = 1e308});
+       },
+       "out/state.txt: a value of the state"},
+  };
+  for (const auto& [prepare, message] : kCases) {
+    Scenario scenario({{1, 1}});
+    prepare(scenario);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 103, "cannot write " + message)) << message;
+  }
+}
+
+TEST(DamagedControlFile, AVariableGridWithoutItsReadCodeIsRefused) {
+  Scenario scenario;
+  scenario.SetSection("variable_grids", "1\na_file_with_a_long_name.asc storage 0 1\n3\nnone");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 17, "Readgrid for a variable grid"));
+}
+
+TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
+  for (const char* minutes : {"0", "0.009", "527041"}) {
+    Scenario scenario;
+    scenario.SetSection("radiation_correction", RadiationSection().Text(minutes));
+    EXPECT_TRUE(FailedWith(scenario.Run(), 63, "expected 0.01 to 527040")) << minutes;
+  }
+}
+
+/// A river that writes every kind of file.
+class FullDisk : public ::testing::Test {
+ protected:
+  FullDisk() {
+    river_.SetRain({{1}, {2}, {3}});
+    river_.AddMeteo("temperature", 5);
+    SwitchOnSnowModel(river_, {{1, 2, 3}});
+    SwitchOnGlaciers(river_, {{1, kNo, kNo}}, {.method = 11});
+    river_.AddStandardGrid("flow_times", 1, "writecode = 10");
+    river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() +
+                           ")\nAL 1 (modus = extern taken.txt 0 1 1 mm)\n"
+                           "SP 1 (file = dam.txt V0 = 0, C0 = 0 0 0 0 0 0 0 0 0)\n",
+                       1, "100 101 1 200"});
+    river_.SetSection("abstraction_rule_reservoir_1", "1\n1e12 0\n\n\n\n");
+    river_.SetSection("special_output",
+                      "1\n60\nnumfiles = 1;\nfile {\nheader = a;\nfilename = points.txt;\nentity { "
+                      "ID = temperature; Symbol = T; Xcoords = 1; Ycoords = 1; }\n}");
+  }
+
+  RiverScenario river_;
+};
+
+TEST_F(FullDisk, UnderAnyResultFailsTheRun) {
+  ASSERT_TRUE(Succeeded(river_.Run()));
+  for (const std::string path :
+       {"run.ctl_0.$$$", "modell.log", "out/zones.$cx", "out/sd.grd", "out/flow_times.sum",
+        "out/firn.stk", "out/qg.txt", "out/discharge.txt", "out/taken.txt", "out/dam.txt",
+        "out/points.txt"}) {
+    PutOnFullDisk(path);
+    const ProgramResult result = river_.Run();
+    EXPECT_GT(result.exit_code, 0) << path;
+    EXPECT_THAT(result.console, HasSubstr(path)) << path;
+    EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n")) << path;
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(FullDisk, UnderAStageTableIsOnlyReported) {
+  PutOnFullDisk("wq_table.001");
+  EXPECT_TRUE(Succeeded(river_.Run()));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), ContainsRegex("level=\"[012]\"[^\n]*wq_table.001"));
+}
+
+TEST_F(FullDisk, InTheMiddleOfATableFailsTheRun) {
+  river_.SetPeriod({2001, 1, 1, 1}, {2001, 1, 31, 24});
+  const ProgramResult result = RunWithLimit(river_, "trap '' XFSZ; ulimit -f 32");  // 16 kB
+  EXPECT_TRUE(FailedWith(result, 18, "write error out/"));
+}
+
+TEST_F(FullDisk, InTheMiddleOfTheStateLeavesTheOldOne) {
+  river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() + ")", 1, "100 101 1 9000"});
+  PutFile("out/state.txt", "the old state");
+  const ProgramResult result = RunWithLimit(river_, "trap '' XFSZ; ulimit -f 32");
+  EXPECT_TRUE(Succeeded(result));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), ContainsRegex("level=\"2\"[^\n]*out/state.txt"));
+  EXPECT_EQ(FileText("out/state.txt"), "the old state");
+  EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
+}
+
+TEST(LackOfMemory, EndsTheRunInGoodOrder) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer cannot start within a limit on the address space";
+#endif
+  Scenario scenario;
+  std::filesystem::resize_file("zones.asc", 1'000'000'000);  // sparse: it takes no room
+  EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 103, "unexpected failure"));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n"));
+}
+
+}  // namespace
+}  // namespace brumo
