@@ -44,7 +44,6 @@ int RunAll(DiagStream& diag, const CommandLine& command_line) {
   for (const std::string& control_file : command_line.control_files) {
     exit_code = RunControlFile(diag, control_file);
   }
-  diag.RequireWritten();
   diag.Debug("exitcode ", exit_code);
   diag.Debug("o.k.\n\nthe end.");
   return exit_code;

@@ -96,10 +96,6 @@ void DiagStream::BeginDebug(std::string_view text) {
   begun_ += text;
 }
 
-void DiagStream::RequireWritten() {
-  if (!file_.flush()) Fatal(ErrorCode::kWrite, "write error: the diagnostics file is incomplete");
-}
-
 void DiagStream::WriteEntry(Level level, std::string_view text) {
   const std::scoped_lock lock(mutex_);
   if (level != Level::kDebug) CloseBegunEntry();

@@ -45,9 +45,6 @@ class DiagStream {
   /// Shows the beginning of a DEBUG message, which the next `Debug` call completes.
   void BeginDebug(std::string_view text);
 
-  /// Fails if anything so far could not be written to the file.
-  void RequireWritten();
-
  private:
   void WriteEntry(Level level, std::string_view text);
   void CloseBegunEntry();
