@@ -31,6 +31,13 @@ void ForEachCell(const Domain& domain, const auto& body) {
   });
 }
 
+/// Calls `body(Cell)` for the cells of one block, and lets the compiler work on several at once.
+/// That takes a short body without calls, which reads and writes the same grids in every cell.
+void ForEachCellIn(CellRange block, const auto& body) {
+#pragma omp simd
+  for (std::size_t index = block.first; index < block.past_last; ++index) body(Cell{index});
+}
+
 /// Calls `body(row, CellRange)` for every row of the raster with its catchment cells.
 void ForEachRow(const Domain& domain, const auto& body) {
   ParallelFor(domain, domain.nrows(), [&](std::size_t i) {

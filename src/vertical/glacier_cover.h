@@ -18,6 +18,7 @@ class GlacierCover {
     return GlacierCover(module.FindFirstGrid({"GlacierizedCells", "ice_firn"}));
   }
 
+  bool exists() const { return grid_ != nullptr; }
   /// 0 to 1.
   double Share(Cell cell) const { return grid_ ? std::clamp((*grid_)[cell], 0.0, 1.0) : 0; }
 

@@ -3,14 +3,14 @@
 #pragma once
 
 #include <algorithm>
-#include <utility>
 
 namespace brumo {
 
 /// Catches the share `coverage` of `water`, and returns what passes or drips off.
 inline double Intercept(double& storage, double water, double coverage, double capacity) {
-  storage += coverage * water;
-  const double drip = storage > capacity ? std::exchange(storage, capacity) - capacity : 0;
+  const double caught = storage + coverage * water;
+  storage = std::min(caught, capacity);
+  const double drip = caught - storage;
   return (1 - coverage) * water + drip;
 }
 

@@ -74,61 +74,81 @@ void interzeptionsmodellklasse::RegisterResults(const InterceptionSettings& inte
 void interzeptionsmodellklasse::RunTimeStep(const Date& date) {
   if (!IsOn()) return;
   teilmodellklasse::RunTimeStep(date);
-  ForEachCell(domain(), [&](Cell cell) { StepCell(cell); });
+  ForEachBlock(domain(), [&](CellRange block) { StepBlock(block); });
   for (Results& results : results_) RecordAndWrite(results);
 }
 
-void interzeptionsmodellklasse::StepCell(Cell cell) {
-  const double glacier_share = glaciers_.Share(cell);
-  if (glacier_share < 1) InterceptFromTheTop(cell);
-  if (glacier_share >= kFullGlacierCover) {
-    for (Results& results : results_) Store(results, cell, {});
-  }
-}
-
-void interzeptionsmodellklasse::InterceptFromTheTop(Cell cell) {
-  Balance total = {.throughfall = (*water_)[cell]};
+void interzeptionsmodellklasse::StepBlock(CellRange block) {
+  Results& total = results_[0];
+  ForEachCellIn(block, [&](Cell cell) {
+    total.throughfall[cell] = (*water_)[cell];
+    total.evaporation[cell] = total.storage[cell] = 0;
+  });
   for (std::size_t k = 1; k <= layers_.size(); ++k) {
-    const Vegetation& layer = layers_[k - 1];
-    const double landuse = layer.landuse[cell];
-    Balance balance;
-    // The water falls past a layer without a land use.
-    if (landuse >= 1 && landuse < capacity_per_leaf_area_.size()) {
-      balance = StepLayer(cell, layer, results_[k].storage[cell], total.throughfall);
-      total.storage += balance.storage;
-      total.evaporation += balance.evaporation;
-      total.throughfall = balance.throughfall;
-    }
-    Store(results_[k], cell, balance);
+    CatchWater(block, layers_[k - 1], results_[k]);
+    Evaporate(block, layers_[k - 1], results_[k]);
   }
-  Store(results_[0], cell, total);
+  if (glaciers_.exists()) ClearGlaciers(block);
 }
 
-auto interzeptionsmodellklasse::StepLayer(Cell cell, const Vegetation& layer, double storage,
-                                          double water) -> Balance {
-  const double capacity =
-      capacity_per_leaf_area_[Truncate(layer.landuse[cell])] * layer.leaf_area_index[cell];
-  const double throughfall = Intercept(storage, water, layer.coverage[cell], capacity);
-  if (method_ == InterceptionMethod::kNoEvaporation) return {storage, 0, throughfall};
-
-  double& transpiration = layer.potential_transpiration[cell];
-  const double demand = method_ == InterceptionMethod::kPotentialTranspiration
-                            ? transpiration
-                            : layer.wet_canopy_evaporation[cell];
-  const double evaporation = EvaporateFromCanopy(storage, demand);
-
-  // The energy that has dried the leaves is lost to transpiration.
-  const double forgone = std::min(transpiration, evaporation);
-  transpiration -= forgone;
-  double& total_transpiration = (*total_potential_transpiration_)[cell];
-  total_transpiration = layers_.size() == 1 ? transpiration : total_transpiration - forgone;
-  return {storage, evaporation, throughfall};
+/// The throughfall of the whole cell is the water that has come down to this layer. It falls past
+/// a layer without a land use.
+void interzeptionsmodellklasse::CatchWater(CellRange block, const Vegetation& layer,
+                                           Results& results) {
+  const double landuse_count = static_cast<double>(capacity_per_leaf_area_.size());
+  Result& falling = results_[0].throughfall;
+  for (const Cell cell : block) {
+    const double landuse = layer.landuse[cell];
+    const double leaf_area_index = layer.leaf_area_index[cell];
+    const double coverage = layer.coverage[cell];
+    double& water = falling[cell];
+    double& storage = results.storage[cell];
+    double& throughfall = results.throughfall[cell];
+    if (landuse >= 1 && landuse < landuse_count && glaciers_.Share(cell) < 1) {
+      const double capacity = capacity_per_leaf_area_[static_cast<int>(landuse)] * leaf_area_index;
+      water = throughfall = Intercept(storage, water, coverage, capacity);
+    } else {
+      storage = throughfall = 0;
+    }
+  }
 }
 
-void interzeptionsmodellklasse::Store(Results& results, Cell cell, const Balance& balance) {
-  results.storage[cell] = balance.storage;
-  results.evaporation[cell] = balance.evaporation;
-  results.throughfall[cell] = balance.throughfall;
+void interzeptionsmodellklasse::Evaporate(CellRange block, const Vegetation& layer,
+                                          Results& results) {
+  Results& total = results_[0];
+  if (method_ == InterceptionMethod::kNoEvaporation) {
+    ForEachCellIn(block, [&](Cell cell) { total.storage[cell] += results.storage[cell]; });
+    return;
+  }
+  Grid& transpiration = layer.potential_transpiration;
+  const Grid& demand = method_ == InterceptionMethod::kPotentialTranspiration
+                           ? transpiration
+                           : layer.wet_canopy_evaporation;
+  Grid& total_transpiration = *total_potential_transpiration_;
+  ForEachCellIn(block, [&](Cell cell) {
+    const double evaporation = EvaporateFromCanopy(results.storage[cell], demand[cell]);
+    results.evaporation[cell] = evaporation;
+    total.evaporation[cell] += evaporation;
+    total.storage[cell] += results.storage[cell];
+
+    // The energy that has dried the leaves is lost to transpiration.
+    const double forgone = std::min(transpiration[cell], evaporation);
+    transpiration[cell] -= forgone;
+    total_transpiration[cell] -= forgone;
+  });
+  if (layers_.size() > 1) return;
+  for (const Cell cell : block) {
+    if (glaciers_.Share(cell) < 1) total_transpiration[cell] = transpiration[cell];
+  }
+}
+
+void interzeptionsmodellklasse::ClearGlaciers(CellRange block) {
+  for (const Cell cell : block) {
+    if (glaciers_.Share(cell) < kFullGlacierCover) continue;
+    for (Results& results : results_) {
+      results.storage[cell] = results.evaporation[cell] = results.throughfall[cell] = 0;
+    }
+  }
 }
 
 void interzeptionsmodellklasse::RecordAndWrite(Results& results) {

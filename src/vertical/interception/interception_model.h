@@ -32,20 +32,14 @@ class interzeptionsmodellklasse : public teilmodellklasse {
     Result evaporation;  // mm per step
     Result throughfall;  // mm per step
   };
-  /// The same for one cell.
-  struct Balance {
-    double storage = 0;
-    double evaporation = 0;
-    double throughfall = 0;
-  };
 
   void LinkGrids(int layer_count);
   void RegisterResults(const InterceptionSettings& interception);
 
-  void StepCell(Cell cell);
-  void InterceptFromTheTop(Cell cell);
-  Balance StepLayer(Cell cell, const Vegetation& layer, double storage, double water);
-  static void Store(Results& results, Cell cell, const Balance& balance);
+  void StepBlock(CellRange block);
+  void CatchWater(CellRange block, const Vegetation& layer, Results& results);
+  void Evaporate(CellRange block, const Vegetation& layer, Results& results);
+  void ClearGlaciers(CellRange block);
   void RecordAndWrite(Results& results);
 
   InterceptionMethod method_ = InterceptionMethod::kNoEvaporation;
