@@ -76,7 +76,7 @@ void infiltrationsmodellklasse::StepInfiltration(const Date& date) {
   OutputGrid(*saturation_);
 }
 
-void infiltrationsmodellklasse::StepCell(Cell cell) {
+inline void infiltrationsmodellklasse::StepCell(Cell cell) {
   double& excess = excess_->grid[cell];
   double& saturation = saturation_->grid[cell];
   if (inputs().glaciers.Contains(cell)) {
@@ -89,6 +89,10 @@ void infiltrationsmodellklasse::StepCell(Cell cell) {
   (*fillable_porosity_)[cell] = n_f;
 
   double& water = inputs().water[cell];
+  if (water <= site.ksat) {
+    excess = saturation = 0;
+    return;
+  }
   const Infiltration infiltration =
       Infiltrate(water, site.ksat, n_f, inputs().suction(cell), saturation >= 0.5);
   excess = (water - infiltration.amount) * (1 - Pmacro_);

@@ -125,6 +125,13 @@ inline double BackUp(SoilColumn& soil, double SHmax) {
   return soil.SIF > SHmax ? std::exchange(soil.SIF, SHmax) - SHmax : 0;
 }
 
+/// The outflow of a linear storage. A last trace leaves at once: it would dwindle for ever, into
+/// numbers so small that processors are slow to work with them.
+inline double Interflow(double SIF, double kQI) {
+  constexpr double kTrace = 1e-30;
+  return std::abs(SIF) < kTrace ? SIF : (1 - kQI) * SIF;
+}
+
 /// The conductivity at the water table as a share of that at the surface.
 inline double ConductivityShare(double SD, double m) { return SD >= 0 ? std::exp(-SD / m) : 1; }
 
@@ -138,7 +145,7 @@ inline ColumnOutflow StepColumn(SoilColumn& soil, const SoilSite& site, const Su
 
   ColumnOutflow out;
   out.surface = BackUp(soil, p.SHmax);
-  out.interflow = (1 - p.kQI) * soil.SIF;
+  out.interflow = Interflow(soil.SIF, p.kQI);
   soil.SIF -= out.interflow;
   if (soil.SUZ == 0 && !with_delayed_recharge) return out;  // Spares a dry cell the exponential.
 

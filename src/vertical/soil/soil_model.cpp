@@ -102,7 +102,7 @@ void bodenmodellklasse::RunTimeStep(const Date& date) {
   grids_->Write(*this);
 }
 
-void bodenmodellklasse::StepSoilCell(Cell cell) {
+inline void bodenmodellklasse::StepSoilCell(Cell cell) {
   const int zone = subbasins_->ZoneOf(cell);
   const SubbasinParameters& p = parameters_[zone];
   double& water = inputs_->water[cell];
@@ -118,13 +118,13 @@ void bodenmodellklasse::StepSoilCell(Cell cell) {
   direct += out.surface;
   if (infiltration_excess_) direct += (*infiltration_excess_)[cell];
   grids_->direct_flow.grid[cell] = direct;
-  grids_->peak_flow.grid[cell] = std::max(grids_->peak_flow.grid[cell], direct);
+  if (direct > 0) grids_->peak_flow.grid[cell] = std::max(grids_->peak_flow.grid[cell], direct);
   grids_->interflow.grid[cell] = out.interflow;
   deficit_[cell] = soil.SD - out.percolation;
-  delayed_recharge_[cell] = out.delayed_recharge;
+  if (has_delayed_base_flow_) delayed_recharge_[cell] = out.delayed_recharge;
 }
 
-void bodenmodellklasse::StepCoveredCell(Cell cell) {
+inline void bodenmodellklasse::StepCoveredCell(Cell cell) {
   grids_->SetColumn(cell, kSaturatedColumn);
   if (infiltration_excess_) (*infiltration_excess_)[cell] = 0;
   grids_->direct_flow.grid[cell] = 0;
