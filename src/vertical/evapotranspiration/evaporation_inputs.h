@@ -23,6 +23,10 @@ class EvaporationInputs {
   double PressureAt(Cell cell, double T) const {
     return pressure ? (*pressure)[cell] : PressureAtElevation((*elevation)[cell], T);
   }
+  /// In hPa, for air that is saturated at `es` hPa.
+  double VapourPressureAt(Cell cell, double es) const {
+    return vapour_pressure ? (*vapour_pressure)[cell] : es * (*humidity)[cell];
+  }
   bool IsOpenWater(Cell cell) const {
     return lakes && (*lakes->water.codes)[cell] > 0 && (*lakes->water.ponding)[cell] > 0;
   }

@@ -27,12 +27,14 @@ LayeredDemand::LayeredDemand(const modelobject& module, const Evapotranspiration
     const auto grid = [&](std::string_view name) -> const Grid& {
       return module.GetGrid(Concat(name, k));
     };
-    layers_.push_back({.leaf_area_index = grid("leaf_area_index"),
-                       .coverage = grid("vegetation_coverage_degree"),
-                       .canopy_resistance = grid("SurfaceCanopyResistance"),
-                       .interception_resistance = grid("SurfaceIntercepResistance"),
-                       .roughness_length = grid("RoughnessLength"),
-                       .leaves = CellArray<Leaves>(module.domain())});
+    layers_.push_back(
+        {.leaf_area_index = grid("leaf_area_index"),
+         .coverage = grid("vegetation_coverage_degree"),
+         .canopy_resistance = grid("SurfaceCanopyResistance"),
+         .interception_resistance = grid("SurfaceIntercepResistance"),
+         .roughness_length = grid("RoughnessLength"),
+         .absorbed_share = CellArray<Remembered<AbsorbedByLeaves>>(module.domain()),
+         .sparse_canopy_factor = CellArray<Remembered<SparseCanopyFactor>>(module.domain())});
   }
   soil_resistance_ = &module.GetGrid("SurfaceEvaporationResistance");
 }
@@ -46,31 +48,25 @@ void LayeredDemand::Compute(Daylight& daylight) {
                             Part{true, daylight.parts().day_share}};
   // Short passes over a block let the processor work on several cells at once.
   ForEachBlock(module_.domain(), [&](CellRange block) {
-    std::vector<CellLight> lights;
-    lights.reserve(block.size());
+    BlockArray<CellLight> lights(block);
     for (const Cell cell : block) {
-      lights.push_back(daylight.Step(cell));
-      results_.global_radiation[cell] = lights.back().global_radiation;
+      lights[cell] = daylight.Step(cell);
+      results_.global_radiation[cell] = lights[cell].global_radiation;
     }
     if (settings_.splits_temperature()) SplitTemperature(block, lights);
 
     Clear(block);
-    std::vector<Descent> descents;
-    descents.reserve(block.size());
     for (const Part part : parts) {
       if (part.share < kLeastShare) continue;
-      descents.clear();
-      for (const Cell cell : block) {
-        descents.push_back(AirAbove(cell, part, lights[cell.index - block.first]));
-      }
-      for (const Cell cell : block) Descend(cell, part, descents[cell.index - block.first]);
+      BlockArray<Descent> descents = AirAbove(block, part, lights);
+      for (const Cell cell : block) Descend(cell, part, descents[cell]);
     }
     AddUp(block);
   });
 }
 
 /// Turns the mean temperature into that of the day, and its copy into that of the night.
-void LayeredDemand::SplitTemperature(CellRange block, std::span<const CellLight> lights) {
+void LayeredDemand::SplitTemperature(CellRange block, const BlockArray<CellLight>& lights) {
   const TemperatureAmplitude& amplitude = settings_.amplitude;
   const Date& date = module_.date();
   const double at_sea_level = amplitude.at_sea_level.InterpolatedAt(date, -15.5, 15);
@@ -78,34 +74,54 @@ void LayeredDemand::SplitTemperature(CellRange block, std::span<const CellLight>
   const double day_fraction =
       amplitude.amplitude_fraction_day + amplitude.annual_variability * season;
   for (const Cell cell : block) {
-    const double range = lights[cell.index - block.first].clearness * at_sea_level *
+    const double range = lights[cell].clearness * at_sea_level *
                          std::exp(-(*inputs_.elevation)[cell] / amplitude.elevation_scale);
     (*inputs_.temperature)[cell] += day_fraction * range;
     (*inputs_.night_temperature)[cell] -= (1 - day_fraction) * range;
   }
 }
 
-inline LayeredDemand::Descent LayeredDemand::AirAbove(Cell cell, Part part,
-                                                      const CellLight& light) const {
-  const double T = (part.is_day ? *inputs_.temperature : *inputs_.night_temperature)[cell];
-  const double es = SaturationVapourPressure(T);
-  const double e =
-      inputs_.vapour_pressure ? (*inputs_.vapour_pressure)[cell] : es * (*inputs_.humidity)[cell];
+auto LayeredDemand::AirAbove(CellRange block, Part part, const BlockArray<CellLight>& lights) const
+    -> BlockArray<Descent> {
+  const Grid& T = part.is_day ? *inputs_.temperature : *inputs_.night_temperature;
   const double hours = part.share * settings_.step_minutes / kMinutesPerHour;
+  BlockArray<double> es(block), e(block), slope(block), pressure(block);
+  for (const Cell cell : block) es[cell] = SaturationVapourPressure(T[cell]);
+  for (const Cell cell : block) slope[cell] = SaturationSlope(T[cell]);
+  for (const Cell cell : block) pressure[cell] = inputs_.PressureAt(cell, T[cell]);
+  for (const Cell cell : block) e[cell] = inputs_.VapourPressureAt(cell, es[cell]);
+  const BlockArray<double> net_radiation = NetRadiation(block, part, T, e, lights);
 
-  double net_radiation = 0;  // Wh/m²
+  BlockArray<Descent> descents(block);
+  ForEachCellIn(block, [&](Cell cell) {
+    Descent& descent = descents[cell];
+    descent.air.slope_ratio = slope[cell] / PsychrometricConstant(T[cell], pressure[cell]);
+    descent.air.drying_power = DryingPower(T[cell], es[cell] - e[cell], hours * kSecondsPerHour);
+    descent.radiation = net_radiation[cell] / LatentHeatPerMillimetre(T[cell]);
+  });
+  return descents;
+}
+
+/// In Wh/m², for air of the temperature `T` and the vapour pressure `e`.
+BlockArray<double> LayeredDemand::NetRadiation(CellRange block, Part part, const Grid& T,
+                                               const BlockArray<double>& e,
+                                               const BlockArray<CellLight>& lights) const {
+  BlockArray<double> net(block);
   if (inputs_.radiation_is_net) {
-    net_radiation = part.share * (*inputs_.radiation)[cell];
-  } else {
-    const double diffuse_share = settings_.sunshine.diffuse_share();
-    net_radiation = -hours * LongWaveLoss(T, e, light.sunshine, diffuse_share);
-    if (part.is_day) {
-      const double short_wave = (1 - inputs_.AlbedoAt(cell)) * light.global_radiation;
-      net_radiation = kAvailableByDay * (short_wave + net_radiation);
-    }
+    for (const Cell cell : block) net[cell] = part.share * (*inputs_.radiation)[cell];
+    return net;
   }
-  return {.air = DryingAir(T, inputs_.PressureAt(cell, T), es - e, hours * kSecondsPerHour),
-          .radiation = net_radiation / LatentHeatPerMillimetre(T)};
+  const double hours = part.share * settings_.step_minutes / kMinutesPerHour;
+  const double diffuse_share = settings_.sunshine.diffuse_share();
+  ForEachCellIn(block, [&](Cell cell) {
+    net[cell] = -hours * LongWaveLoss(T[cell], e[cell], lights[cell].sunshine, diffuse_share);
+  });
+  if (!part.is_day) return net;
+  for (const Cell cell : block) {
+    const double short_wave = (1 - inputs_.AlbedoAt(cell)) * lights[cell].global_radiation;
+    net[cell] = kAvailableByDay * (short_wave + net[cell]);
+  }
+  return net;
 }
 
 /// Layers without a land use are passed over.
@@ -120,33 +136,34 @@ inline void LayeredDemand::Descend(Cell cell, Part part, Descent& descent) {
   const OpenWater* lake = inputs_.IsOpenWater(cell) ? &*inputs_.lakes : nullptr;
   const double z0 =
       lake && top == lowest ? lake->roughness_length : layers_[top - 1].roughness_length[cell];
-  descent.ra = AerodynamicResistance(calm_resistance_[cell](z0), wind_speed_[cell]);
+  descent.conductance = AerodynamicConductance(calm_resistance_[cell](z0), wind_speed_[cell]);
 
   const MultilayerLanduseEntry& profile = ProfileOf(cell);
   for (int k = top; k < lowest; ++k) {
     if (!inputs_.HasLanduse(k, cell)) continue;
     PenmanMonteithLayer(cell, part, k, profile.k_extinct, descent);
-    descent.ra += profile.LAI_scale * layers_[k - 1].leaf_area_index[cell];
+    descent.conductance =
+        InSeries(descent.conductance, profile.LAI_scale * layers_[k - 1].leaf_area_index[cell]);
   }
   if (lake) {
     results_.layers[lowest].potential_transpiration[cell] +=
-        descent.air.Evaporation(std::max(descent.radiation, 0.0), 1 / descent.ra, 0);
+        descent.air.Evaporation(std::max(descent.radiation, 0.0), descent.conductance, 0);
     return;
   }
   PenmanMonteithLayer(cell, part, lowest, profile.k_extinct, descent);
   results_.potential_evaporation[cell] +=
-      descent.air.Evaporation(descent.radiation, 1 / descent.ra, (*soil_resistance_)[cell]);
+      descent.air.Evaporation(descent.radiation, descent.conductance, (*soil_resistance_)[cell]);
 }
 
 inline void LayeredDemand::PenmanMonteithLayer(Cell cell, Part part, int layer, double k_extinct,
                                                Descent& descent) {
   Vegetation& vegetation = layers_[layer - 1];
   const double optical_depth = k_extinct * vegetation.leaf_area_index[cell];
-  const double absorbed = vegetation.leaves[cell].absorbed_share(optical_depth) *
+  const double absorbed = vegetation.absorbed_share[cell](optical_depth) *
                           vegetation.coverage[cell] * descent.radiation;
   descent.radiation = std::max(descent.radiation - absorbed, 0.0);
 
-  const double conductance = 1 / descent.ra;
+  const double conductance = descent.conductance;
   EvaporationResults::Layer& results = results_.layers[layer];
   results.potential_transpiration[cell] +=
       descent.air.Evaporation(absorbed, conductance, CanopyResistance(cell, part, vegetation));
@@ -160,7 +177,7 @@ inline double LayeredDemand::CanopyResistance(Cell cell, Part part, Vegetation& 
   const double LAI = layer.leaf_area_index[cell];
   const double VCF = layer.coverage[cell];
   if (LAI <= 0 || VCF <= 0) return kLeaflessResistance;
-  return part.is_day ? rsc * layer.leaves[cell].sparse_canopy_factor(LAI * VCF)
+  return part.is_day ? rsc * layer.sparse_canopy_factor[cell](LAI * VCF)
                      : NightCanopyResistance(LAI * VCF);
 }
 

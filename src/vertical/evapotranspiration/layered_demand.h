@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tables/parameter_tables.h"
+#include "vertical/block_array.h"
 #include "vertical/evapotranspiration/daylight.h"
 #include "vertical/evapotranspiration/evaporation_results.h"
 #include "vertical/evapotranspiration/penman_monteith.h"
@@ -39,18 +40,15 @@ class LayeredDemand {
   void Compute(Daylight& daylight);
 
  private:
-  /// The vegetation changes once a day at most.
-  struct Leaves {
-    Remembered<AbsorbedByLeaves> absorbed_share;
-    Remembered<SparseCanopyFactor> sparse_canopy_factor;
-  };
   struct Vegetation {
     const Grid& leaf_area_index;
     const Grid& coverage;
     const Grid& canopy_resistance;        // s/m
     const Grid& interception_resistance;  // s/m
     const Grid& roughness_length;         // m
-    CellArray<Leaves> leaves;
+    // The vegetation changes once a day at most.
+    CellArray<Remembered<AbsorbedByLeaves>> absorbed_share;
+    CellArray<Remembered<SparseCanopyFactor>> sparse_canopy_factor;
   };
   /// The day or the night part of the step.
   struct Part {
@@ -60,12 +58,16 @@ class LayeredDemand {
   /// A part of the step in one cell, on its way down through the layers.
   struct Descent {
     DryingAir air;
-    double radiation;  // mm that have not been absorbed
-    double ra = 0;     // s/m
+    double radiation = 0;    // mm that have not been absorbed
+    double conductance = 0;  // m/s, 1 / ra
   };
 
-  void SplitTemperature(CellRange block, std::span<const CellLight> lights);
-  Descent AirAbove(Cell cell, Part part, const CellLight& light) const;
+  void SplitTemperature(CellRange block, const BlockArray<CellLight>& lights);
+  BlockArray<Descent> AirAbove(CellRange block, Part part,
+                               const BlockArray<CellLight>& lights) const;
+  BlockArray<double> NetRadiation(CellRange block, Part part, const Grid& T,
+                                  const BlockArray<double>& e,
+                                  const BlockArray<CellLight>& lights) const;
   void Descend(Cell cell, Part part, Descent& descent);
   void PenmanMonteithLayer(Cell cell, Part part, int layer, double k_extinct, Descent& descent);
   static double CanopyResistance(Cell cell, Part part, Vegetation& layer);

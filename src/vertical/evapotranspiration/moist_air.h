@@ -22,11 +22,14 @@ inline double SaturationVapourPressure(double T) {
   return 6.1078 * std::exp(17.269 * T / (T + 237.3));
 }
 
-/// Δ/γ: the slope of the saturation curve over the psychrometric constant.
-inline double SlopeOverPsychrometric(double T, double pressure) {
-  const double slope = 25029 * std::exp(17.26 * T / (T + 237.3)) / Square(T + 237.3);  // hPa/K
-  const double psychrometric = 1.6158 * pressure / (2500.8 - 2.372 * T);               // hPa/K
-  return slope / psychrometric;
+/// Δ: the slope of the saturation curve, in hPa/K.
+inline double SaturationSlope(double T) {
+  return 25029 * std::exp(17.26 * T / (T + 237.3)) / Square(T + 237.3);
+}
+
+/// γ, in hPa/K.
+constexpr double PsychrometricConstant(double T, double pressure) {
+  return 1.6158 * pressure / (2500.8 - 2.372 * T);
 }
 
 /// The energy that evaporates 1 mm, in Wh/m².

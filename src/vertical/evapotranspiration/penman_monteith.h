@@ -11,21 +11,21 @@ namespace brumo {
 
 /// The air above a cell during one part of a step.
 struct DryingAir {
-  DryingAir(double T, double pressure, double vapour_deficit, double seconds)
-      : slope_ratio(SlopeOverPsychrometric(T, pressure)),
-        drying_power(seconds * kVapourDensity * std::max(vapour_deficit, 0.0) / InKelvin(T)) {}
-
   /// In mm, from a surface with the resistance `rs`. `conductance` is 1 / ra.
   double Evaporation(double energy, double conductance, double rs) const {
     return (energy * slope_ratio + drying_power * conductance) /
            (slope_ratio + 1 + rs * conductance);
   }
 
-  static constexpr double kVapourDensity = 0.216876;  // kg·K/(m³·hPa)
-
-  double slope_ratio;   // Δ/γ
-  double drying_power;  // mm·s/m
+  double slope_ratio = 0;   // Δ/γ
+  double drying_power = 0;  // mm·s/m
 };
+
+/// In mm·s/m, of air that lacks `vapour_deficit` hPa for so many `seconds`.
+inline double DryingPower(double T, double vapour_deficit, double seconds) {
+  constexpr double kVapourDensity = 0.216876;  // kg·K/(m³·hPa)
+  return seconds * kVapourDensity * std::max(vapour_deficit, 0.0) / InKelvin(T);
+}
 
 /// The net loss of long-wave radiation in W/m², after Brunt. `diffuse_share` is the share of it
 /// that is lost under a closed cloud cover too.
@@ -47,9 +47,14 @@ inline double CalmResistance(double z0) {
   return z0 <= kForestRoughness ? 4.72 * Square(std::log(20 / z0)) : kForestResistance;
 }
 
-/// `wind_speed` is in m/s.
-constexpr double AerodynamicResistance(double calm_resistance, double wind_speed) {
-  return calm_resistance / (1 + 0.54 * wind_speed);
+/// 1 / ra. `wind_speed` is in m/s.
+constexpr double AerodynamicConductance(double calm_resistance, double wind_speed) {
+  return (1 + 0.54 * wind_speed) / calm_resistance;
+}
+
+/// The conductance of a path to which `resistance` is added.
+constexpr double InSeries(double conductance, double resistance) {
+  return conductance / (1 + conductance * resistance);
 }
 
 /// The share of the radiation that leaves absorb, after Beer; `optical_depth` is k · LAI.

@@ -16,7 +16,7 @@ inline double MeetDemand(double& storage, double& demand) {
 /// What plants transpire of `demand` when the share `moisture` of their root zone is filled.
 inline double StressedTranspiration(double demand, double moisture) {
   constexpr double kOnsetOfStress = 0.6;
-  return moisture < kOnsetOfStress ? demand * std::max(moisture, 0.0) / kOnsetOfStress : demand;
+  return demand * std::min(std::max(moisture, 0.0) / kOnsetOfStress, 1.0);
 }
 
 /// Takes what it can of `demand` from a root zone that holds the share `moisture` of `capacity`,
