@@ -33,6 +33,8 @@ LayeredDemand::LayeredDemand(const modelobject& module, const Evapotranspiration
          .canopy_resistance = grid("SurfaceCanopyResistance"),
          .interception_resistance = grid("SurfaceIntercepResistance"),
          .roughness_length = grid("RoughnessLength"),
+         .potential_transpiration = results.layers[k].potential_transpiration.grid(),
+         .wet_canopy_evaporation = results.layers[k].wet_canopy_evaporation.grid(),
          .absorbed_share = CellArray<Remembered<AbsorbedByLeaves>>(module.domain()),
          .sparse_canopy_factor = CellArray<Remembered<SparseCanopyFactor>>(module.domain())});
   }
@@ -58,7 +60,7 @@ void LayeredDemand::Compute(Daylight& daylight) {
     Clear(block);
     for (const Part part : parts) {
       if (part.share < kLeastShare) continue;
-      BlockArray<Descent> descents = AirAbove(block, part, lights);
+      const BlockArray<Descent> descents = AirAbove(block, part, lights);
       for (const Cell cell : block) Descend(cell, part, descents[cell]);
     }
     AddUp(block);
@@ -125,7 +127,7 @@ BlockArray<double> LayeredDemand::NetRadiation(CellRange block, Part part, const
 }
 
 /// Layers without a land use are passed over.
-inline void LayeredDemand::Descend(Cell cell, Part part, Descent& descent) {
+inline void LayeredDemand::Descend(Cell cell, Part part, Descent descent) {
   int lowest = settings_.layer_count;
   while (lowest > 0 && !inputs_.HasLanduse(lowest, cell)) --lowest;
   if (lowest == 0) return;
@@ -141,34 +143,34 @@ inline void LayeredDemand::Descend(Cell cell, Part part, Descent& descent) {
   const MultilayerLanduseEntry& profile = ProfileOf(cell);
   for (int k = top; k < lowest; ++k) {
     if (!inputs_.HasLanduse(k, cell)) continue;
-    PenmanMonteithLayer(cell, part, k, profile.k_extinct, descent);
+    PenmanMonteithLayer(cell, part, layers_[k - 1], profile.k_extinct, descent);
     descent.conductance =
         InSeries(descent.conductance, profile.LAI_scale * layers_[k - 1].leaf_area_index[cell]);
   }
   if (lake) {
-    results_.layers[lowest].potential_transpiration[cell] +=
+    layers_[lowest - 1].potential_transpiration[cell] +=
         descent.air.Evaporation(std::max(descent.radiation, 0.0), descent.conductance, 0);
     return;
   }
-  PenmanMonteithLayer(cell, part, lowest, profile.k_extinct, descent);
+  PenmanMonteithLayer(cell, part, layers_[lowest - 1], profile.k_extinct, descent);
   results_.potential_evaporation[cell] +=
       descent.air.Evaporation(descent.radiation, descent.conductance, (*soil_resistance_)[cell]);
 }
 
-inline void LayeredDemand::PenmanMonteithLayer(Cell cell, Part part, int layer, double k_extinct,
-                                               Descent& descent) {
-  Vegetation& vegetation = layers_[layer - 1];
-  const double optical_depth = k_extinct * vegetation.leaf_area_index[cell];
-  const double absorbed = vegetation.absorbed_share[cell](optical_depth) *
-                          vegetation.coverage[cell] * descent.radiation;
+inline void LayeredDemand::PenmanMonteithLayer(Cell cell, Part part, Vegetation& layer,
+                                               double k_extinct, Descent& descent) {
+  const double optical_depth = k_extinct * layer.leaf_area_index[cell];
+  const double absorbed =
+      layer.absorbed_share[cell](optical_depth) * layer.coverage[cell] * descent.radiation;
   descent.radiation = std::max(descent.radiation - absorbed, 0.0);
 
-  const double conductance = descent.conductance;
-  EvaporationResults::Layer& results = results_.layers[layer];
-  results.potential_transpiration[cell] +=
-      descent.air.Evaporation(absorbed, conductance, CanopyResistance(cell, part, vegetation));
-  results.wet_canopy_evaporation[cell] +=
-      descent.air.Evaporation(absorbed, conductance, vegetation.interception_resistance[cell]);
+  const auto evaporation = [&](double rs) {
+    return descent.air.Evaporation(absorbed, descent.conductance, rs);
+  };
+  const double dry = evaporation(CanopyResistance(cell, part, layer));
+  const double wet = evaporation(layer.interception_resistance[cell]);
+  layer.potential_transpiration[cell] += dry;
+  layer.wet_canopy_evaporation[cell] += wet;
 }
 
 inline double LayeredDemand::CanopyResistance(Cell cell, Part part, Vegetation& layer) {

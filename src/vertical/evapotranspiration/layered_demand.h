@@ -46,6 +46,8 @@ class LayeredDemand {
     const Grid& canopy_resistance;        // s/m
     const Grid& interception_resistance;  // s/m
     const Grid& roughness_length;         // m
+    Grid& potential_transpiration;
+    Grid& wet_canopy_evaporation;
     // The vegetation changes once a day at most.
     CellArray<Remembered<AbsorbedByLeaves>> absorbed_share;
     CellArray<Remembered<SparseCanopyFactor>> sparse_canopy_factor;
@@ -68,8 +70,9 @@ class LayeredDemand {
   BlockArray<double> NetRadiation(CellRange block, Part part, const Grid& T,
                                   const BlockArray<double>& e,
                                   const BlockArray<CellLight>& lights) const;
-  void Descend(Cell cell, Part part, Descent& descent);
-  void PenmanMonteithLayer(Cell cell, Part part, int layer, double k_extinct, Descent& descent);
+  void Descend(Cell cell, Part part, Descent descent);
+  static void PenmanMonteithLayer(Cell cell, Part part, Vegetation& layer, double k_extinct,
+                                  Descent& descent);
   static double CanopyResistance(Cell cell, Part part, Vegetation& layer);
   const MultilayerLanduseEntry& ProfileOf(Cell cell) const;
   void Clear(CellRange block);

@@ -87,13 +87,7 @@ SoilWaterGrids bodenmodellklasse::water_grids() {
 void bodenmodellklasse::RunTimeStep(const Date& date) {
   if (!IsOn()) return;
   teilmodellklasse::RunTimeStep(date);
-  ForEachCell(domain(), [&](Cell cell) {
-    if (inputs_->IsCovered(cell)) {
-      StepCoveredCell(cell);
-    } else {
-      StepSoilCell(cell);
-    }
-  });
+  ForEachBlock(domain(), [&](CellRange block) { StepBlock(block); });
   if (slope_stability_) UpdateSlopeStability();
   flow_times_->Advance(grids_->direct_flow.grid);
   StepSubbasins();
@@ -102,7 +96,18 @@ void bodenmodellklasse::RunTimeStep(const Date& date) {
   grids_->Write(*this);
 }
 
-inline void bodenmodellklasse::StepSoilCell(Cell cell) {
+void bodenmodellklasse::StepBlock(CellRange block) {
+  for (const Cell cell : block) {
+    if (inputs_->IsCovered(cell)) {
+      StepCoveredCell(cell);
+    } else {
+      StepSoilCell(cell);
+    }
+  }
+}
+
+// A call per cell would cost a fifth of the soil's time.
+[[gnu::always_inline]] inline void bodenmodellklasse::StepSoilCell(Cell cell) {
   const int zone = subbasins_->ZoneOf(cell);
   const SubbasinParameters& p = parameters_[zone];
   double& water = inputs_->water[cell];

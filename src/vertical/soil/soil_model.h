@@ -47,6 +47,7 @@ class bodenmodellklasse : public teilmodellklasse {
   void ReadStorageContents();
   void WriteStorageContents();
 
+  void StepBlock(CellRange block);
   void StepSoilCell(Cell cell);
   void StepCoveredCell(Cell cell);
   void StepSubbasins();

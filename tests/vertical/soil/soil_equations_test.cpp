@@ -72,6 +72,16 @@ TEST(SoilColumn, WaterFillsRootZoneThenInactiveSoilAndPassesBothInMacropores) {
   EXPECT_EQ(soil.nFKia, 0);
 }
 
+TEST(SoilColumn, InterflowStorageRunsDryWithoutLosingWater) {
+  const SubbasinParameters p = {.m = 30, .SHmax = 10, .kQI = 0.8};
+  SoilColumn soil = {.SB = 1, .SD = 500, .SIF = 4, .SBia = 1};
+  double interflow = 0;
+  for (int step = 0; step < 400; ++step)
+    interflow += StepColumn(soil, kSite, p, 0, false).interflow;
+  EXPECT_EQ(soil.SIF, 0);
+  EXPECT_NEAR(interflow, 4, kRounding);
+}
+
 TEST(SoilColumn, StormOnAFullRootZoneSplitsIntoTheFourOutflows) {
   const SubbasinParameters p = {
       .m = 30, .Kkorr = 0.5, .SHmax = 10, .kQI = 0.8, .alpha = 2, .Pgrenz = 100};
