@@ -25,6 +25,7 @@ VariableGridSettings ReadVariableGridLines(SectionReader& section, int number) {
   }
   scanner.RestOfLine();
   const int write_code = section.ReadValue<int>("Writegrid for a variable grid ");
+  // Read beforehand: GCC 12 frees a nested aggregate twice if a later initialiser throws.
   const bool read = section.ReadValue<int>("Readgrid for a variable grid ") == 1;
   return {.registration = {.identifier = identifier,
                            .file_name = file_name,

@@ -121,7 +121,8 @@ std::string Judge(int status, const Files& inputs, const fs::path& directory) {
   }
   if (!Contains(console, "exitcode ") && !Contains(console, "Program aborted")) {
     const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status) - 128;
-    return signal == SIGXCPU || signal == SIGKILL ? "hang" : Concat("crash, signal ", signal);
+    const bool timed_out = signal == SIGXCPU || signal == SIGKILL;
+    return timed_out ? "no end within the time limit" : Concat("crash, signal ", signal);
   }
   const std::string xml = FileText(directory / kDiagnostics);
   if (!IsWellFormed(xml)) return "malformed diagnostics file";

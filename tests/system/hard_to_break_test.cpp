@@ -102,6 +102,7 @@ class FullDisk : public ::testing::Test {
     SwitchOnSnowModel(river_, {{1, 2, 3}});
     SwitchOnGlaciers(river_, {{1, kNo, kNo}}, {.method = 11});
     river_.AddStandardGrid("flow_times", 1, "writecode = 10");
+    river_.AddStandardGrid("patchy", {{1, kNo, 1}}, "fillcode = 1");
     river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() +
                            ")\nAL 1 (modus = extern taken.txt 0 1 1 mm)\n"
                            "SP 1 (file = dam.txt V0 = 0, C0 = 0 0 0 0 0 0 0 0 0)\n",
@@ -118,9 +119,9 @@ class FullDisk : public ::testing::Test {
 TEST_F(FullDisk, UnderAnyResultFailsTheRun) {
   ASSERT_TRUE(Succeeded(river_.Run()));
   for (const std::string path :
-       {"run.ctl_0.$$$", "modell.log", "out/zones.$cx", "out/sd.grd", "out/flow_times.sum",
-        "out/firn.stk", "out/qg.txt", "out/discharge.txt", "out/taken.txt", "out/dam.txt",
-        "out/points.txt"}) {
+       {"run.ctl_0.$$$", "modell.log", "modell_0.log", "out/zones.$cx", "out/sd.grd",
+        "out/flow_times.sum", "out/firn.stk", "out/qg.txt", "out/discharge.txt", "out/taken.txt",
+        "out/dam.txt", "out/points.txt"}) {
     PutOnFullDisk(path);
     const ProgramResult result = river_.Run();
     EXPECT_GT(result.exit_code, 0) << path;
@@ -128,6 +129,12 @@ TEST_F(FullDisk, UnderAnyResultFailsTheRun) {
     EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n")) << path;
     std::filesystem::remove(path);
   }
+}
+
+TEST_F(FullDisk, UnderTheDiagnosticsLeavesTheRunAlone) {
+  PutOnFullDisk("Brumo_Diag.xml");
+  EXPECT_TRUE(Succeeded(river_.Run()));
+  EXPECT_EQ(river_.Discharge(1).size(), 4u);
 }
 
 TEST_F(FullDisk, UnderAStageTableIsOnlyReported) {
