@@ -8,6 +8,7 @@
 
 #include "core/matrix.h"
 #include "core/numerics.h"
+#include "core/team_size.h"
 
 namespace brumo {
 
@@ -78,6 +79,8 @@ class Domain {
   RowExtent extent(int row) const;
   /// The units of parallel work. They depend on the catchment alone, never on the threads.
   std::span<const CellRange> blocks() const { return blocks_; }
+  /// For `ParallelFor`. It bears on the speed only, so a constant domain hands it out as well.
+  TeamSize& team() const { return team_; }
 
   Position PositionOf(Cell cell) const { return positions_[cell.index]; }
   /// Nothing outside the catchment or the raster.
@@ -98,6 +101,7 @@ class Domain {
   std::vector<CellRange> blocks_;
   std::vector<double> areas_;
   bool has_unit_areas_ = true;
+  mutable TeamSize team_;
 };
 
 /// One value per catchment cell, for what a module computes once or keeps to itself.

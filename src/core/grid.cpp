@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/cell_loop.h"
+
 namespace brumo {
 namespace {
 
@@ -62,7 +64,11 @@ void Grid::Assign(const Grid& other) {
   ++revision_;
 }
 
-void Grid::Fill(double value) { std::ranges::fill(cells_, value); }
+void Grid::Fill(double value) {
+  ForEachBlock(*domain_, [&](CellRange block) {
+    std::ranges::fill(cells().subspan(block.first, block.size()), value);
+  });
+}
 
 void Grid::FillGaps(double value) {
   Matrix matrix = ToMatrix();

@@ -35,7 +35,7 @@ class Grid {
   /// Grows with every `Assign`, which is how a periodic grid gets its new values. Whoever derives
   /// something from an input grid can tell by it when to do so again.
   std::size_t revision() const { return revision_; }
-  /// Sets every catchment cell.
+  /// Sets every catchment cell, in a parallel loop.
   void Fill(double value);
   /// Sets the cells within the row extents that are outside the catchment.
   void FillGaps(double value);
