@@ -4,8 +4,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace brumo {
 namespace {
@@ -18,6 +21,19 @@ void AppendReal(std::string& text, double value, std::chars_format format, int p
   const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value, format,
                                     std::clamp(precision, 0, kMostDigits));
   text.append(digits.data(), result.ptr);
+}
+
+/// The size of `value` in units of its last decimal. Nothing if it is too large or too near a tie
+/// for a plain multiplication to be sure of the rounding.
+std::optional<std::uint32_t> InLastDecimals(double value, int decimals) {
+  static constexpr std::array kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  constexpr double kLargest = 4e9;
+  constexpr double kSafeDistance = 0.49999;
+  if (decimals < 1 || decimals >= std::ssize(kPowersOfTen)) return std::nullopt;
+  const double scaled = std::abs(value) * kPowersOfTen[decimals];
+  if (!(scaled < kLargest)) return std::nullopt;
+  const auto units = static_cast<std::uint32_t>(scaled + kSafeDistance);
+  return std::abs(scaled - units) < kSafeDistance ? std::optional(units) : std::nullopt;
 }
 
 /// The position after the quote that closes the one at `start`.
@@ -33,7 +49,19 @@ std::size_t EndOfQuotedToken(std::string_view text, std::size_t start) {
 }  // namespace
 
 void AppendFixed(std::string& text, double value, int decimals) {
-  AppendReal(text, value, std::chars_format::fixed, decimals);
+  // The other threads wait while rows are written, so the usual values take a short cut.
+  const std::optional<std::uint32_t> units = InLastDecimals(value, decimals);
+  if (!units) return AppendReal(text, value, std::chars_format::fixed, decimals);
+
+  std::array<char, 16> digits;
+  std::size_t first = digits.size();
+  std::uint32_t rest = *units;
+  for (int place = 0; place <= decimals || rest > 0; ++place, rest /= 10) {
+    if (place == decimals) digits[--first] = '.';
+    digits[--first] = static_cast<char>('0' + rest % 10);
+  }
+  if (std::signbit(value)) digits[--first] = '-';
+  text.append(&digits[first], digits.size() - first);
 }
 
 void AppendGeneral(std::string& text, double value, int digits) {
