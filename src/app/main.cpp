@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "core/build_info.h"
 #include "core/ctrl_c.h"
+#include "core/huge_pages.h"
 
 namespace brumo {
 namespace {
@@ -78,6 +79,7 @@ int Main(const CommandLine& command_line) {
 }  // namespace brumo
 
 int main(int argc, char** argv) {
+  brumo::PrepareHeapForHugePages();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return brumo::Main(brumo::ParseCommandLine(arguments));
 }

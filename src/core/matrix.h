@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <new>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace brumo {
@@ -21,15 +20,7 @@ struct Position {
 struct MatrixAllocationError : std::bad_alloc {};
 
 /// The storage of every matrix and grid.
-inline std::vector<double> AllocateCells(std::size_t count, double value) {
-  try {
-    return std::vector<double>(count, value);
-  } catch (const std::bad_alloc&) {
-    throw MatrixAllocationError();
-  } catch (const std::length_error&) {
-    throw MatrixAllocationError();
-  }
-}
+std::vector<double> AllocateCells(std::size_t count, double value);
 
 /// For files, and for work that looks at a cell's neighbours. The time step works on `Grid`.
 class Matrix {
