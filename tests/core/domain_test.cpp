@@ -1,5 +1,8 @@
 #include <omp.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/cell_loop.h"
 #include "core/zone_table.h"
 #include "support/test_run.h"
@@ -7,6 +10,7 @@
 namespace brumo {
 namespace {
 
+using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -80,6 +84,43 @@ TEST(ZoneTable, SumsAreTheSameOnAnyNumberOfThreads) {
   EXPECT_THAT(sums, ::testing::Pointwise(::testing::DoubleNear(1e-12), plain));
   omp_set_num_threads(5);
   EXPECT_THAT(zones.Sum(value), ElementsAreArray(sums));
+}
+
+TEST(CellLoop, MakesEveryCallOnceWhenThreadsHelpEachOther) {
+  TestRun run(StripedZones());
+  omp_set_num_threads(4);
+  for (const std::size_t count : {0, 1, 3, 1001}) {
+    std::vector<std::atomic<int>> calls(count);
+    ParallelFor(run.domain(), count, [&](std::size_t i) {
+      if (i == 0) std::this_thread::sleep_for(1ms);
+      ++calls[i];
+    });
+    for (const std::atomic<int>& made : calls) ASSERT_EQ(made.load(), 1) << count;
+  }
+}
+
+TEST(TeamSize, ShrinksWhileStallsCostMoreThanThreadsGainAndGrowsBack) {
+  TeamSize team;
+  TeamSize::Clock::time_point now;
+  // Loops of 800 µs on one thread, which stall if the team outnumbers the free cores.
+  const auto time_of_loops = [&](int count, int free_cores) {
+    const auto start = now;
+    for (int i = 0; i < count; ++i) {
+      const int threads = team.Choose(8, now);
+      const auto time = threads > free_cores ? 10000us : 800us / threads;
+      now += time;
+      if (threads > 1) team.Note(800us - time, now);
+    }
+    return now - start;
+  };
+  for (const int free_cores : {8, 1, 4, 8}) {
+    time_of_loops(5000, free_cores);  // to settle
+    EXPECT_LT(time_of_loops(10000, free_cores), 1.1 * 8s / free_cores) << free_cores;
+  }
+
+  time_of_loops(2, 1);
+  for (int i = 0; i < 10000; ++i) team.Note(-50us, now);
+  EXPECT_EQ(team.Choose(8, now), 8) << "after a passing stall and many slow wake-ups";
 }
 
 TEST(CellLoop, CarriesTheFirstFailureOutOfTheThreads) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "core/input_file.h"
 #include "core/key_value.h"
 #include "core/module.h"
@@ -39,6 +41,23 @@ TEST(Text, SplitsAtDelimitersButNotWithinQuotes) {
   EXPECT_THAT(SplitString("a;", ";", true), ElementsAre("a", ""));
   EXPECT_THAT(SplitString(";;", ";", true), ElementsAre("", ""));
   EXPECT_THAT(SplitString("", ";", true), ElementsAre(""));
+}
+
+TEST(Text, RoundsDecimalsAsPrintfDoes) {
+  std::vector<double> values = {0, 1e-9, 0.125, 0.375, 2.5, 0.9999995, 39999.999996, 4e4, 1e15};
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(i * 0.0005);  // on or beside a tie
+    values.push_back(std::pow(1.02, i - 800));
+  }
+  for (const double size : values) {
+    for (const double value : {size, -size}) {
+      for (const int decimals : {0, 1, 2, 3, 5, 7, 8}) {
+        std::string text;
+        AppendFixed(text, value, decimals);
+        ASSERT_EQ(text, Printf("%.*f", decimals, value));
+      }
+    }
+  }
 }
 
 TEST(Text, BuildsFileNames) {

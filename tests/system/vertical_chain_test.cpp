@@ -1,9 +1,10 @@
-// Radiation, evapotranspiration, snow, interception and soil together, through winter and spring.
+// The sub-models together, through winter and spring.
 #include <algorithm>
 #include <cmath>
 
 #include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
+#include "support/routing_model.h"
 #include "support/snow_model.h"
 #include "support/soil_model.h"
 
@@ -117,18 +118,28 @@ TEST(VerticalChain, SnowMeltsByTheSunOnItsSlopeAndAGlacierLosesWhatEvaporates) {
   EXPECT_NEAR(GridValues("out/balance.grd").at(1), 50 - earlier_evaporation, 1e-9);
 }
 
-TEST(VerticalChain, GivesTheSameBytesOnOneAndFourThreads) {
-  Ridge ridge(48, {1440, 3, true});
-  ridge.SetPeriod({2001, 4, 20, 24}, {2001, 5, 31, 24});
-  Rows glacier = ridge.Uniform(kNo);
-  for (int row = 20; row < 28; ++row) std::fill_n(glacier[row].begin() + 38, 8, 1);
-  SwitchOnGlaciers(ridge, glacier, {.method = 12, .firn = "3 2200 1", .evaluation = "15 5"});
-  SwitchOnPermafrost(ridge, ridge.Uniform(0.05));
-  ASSERT_TRUE(Succeeded(ridge.Run(1)));
-  const auto one_thread = Scenario::Outputs();
-  ASSERT_TRUE(Succeeded(ridge.Run(4)));
-  for (const auto& [name, bytes] : Scenario::Outputs()) {
-    EXPECT_TRUE(bytes == one_thread.at(name)) << name;
+TEST(WholeChain, GivesTheSameBytesOnAnyNumberOfThreads) {
+  for (const auto& [minutes, start] :
+       {std::pair(1440, Date{2001, 4, 20, 24}), {60, Date{2001, 5, 14, 1}}}) {
+    SCOPED_TRACE(Concat(minutes, " minutes"));
+    Ridge ridge(48, {minutes, 3, true});
+    ridge.SetPeriod(start, {2001, 5, 17, 24});
+    Rows glacier = ridge.Uniform(kNo);
+    for (int row = 20; row < 28; ++row) std::fill_n(glacier[row].begin() + 38, 8, 1);
+    SwitchOnGlaciers(ridge, glacier, {.method = 12, .firn = "3 2200 1", .evaluation = "15 5"});
+    SwitchOnPermafrost(ridge, ridge.Uniform(0.05));
+    const std::string river =
+        "TG 2 (AE=576, factor=1)\nfrom OL 1 (" + ChannelValues(2e4, 1) + ")\n";
+    ridge.SetSection("routing_model", RoutingSection{river}.Text());
+    ASSERT_TRUE(Succeeded(ridge.Run(1)));
+    EXPECT_THAT(RiverScenario::Discharge(2), Contains(Gt(0)));
+    const auto one_thread = Scenario::Outputs();
+    for (const int threads : {3, 8}) {
+      ASSERT_TRUE(Succeeded(ridge.Run(threads)));
+      for (const auto& [name, bytes] : Scenario::Outputs()) {
+        EXPECT_TRUE(bytes == one_thread.at(name)) << name << " on " << threads << " threads";
+      }
+    }
   }
 }
 
