@@ -2,6 +2,9 @@
 
 # Fused multiply-adds round differently from one processor to the next, so they stay off.
 add_compile_options(-ffp-contract=off -fno-math-errno)
+# Nothing looks at floating-point exceptions. Saying so changes no value, and lets loops with
+# conditions be vectorised.
+add_compile_options(-fno-trapping-math)
 add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
                     -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -1,7 +1,7 @@
 #include "core/zone_table.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
 
 #include "core/units.h"
 
@@ -68,19 +68,32 @@ int ZoneTable::ZoneOfCode(int code) const {
 }
 
 void ZoneTable::FindRuns() {
-  for (const CellRange block : domain_->blocks()) {
-    std::vector<Run>& runs = runs_of_block_.emplace_back();
-    std::map<int, std::size_t> subtotal_of_zone;
-    for (const Cell cell : block) {
-      const int zone = ZoneOf(cell);
-      if (runs.empty() || zone_of_subtotal_[runs.back().subtotal] != zone) {
-        const auto [entry, is_new] = subtotal_of_zone.try_emplace(zone, zone_of_subtotal_.size());
-        if (is_new) zone_of_subtotal_.push_back(zone);
-        runs.push_back({{cell.index, cell.index}, entry->second});
+  subtotals_of_zone_.resize(records_.size());
+  for (const CellRange cells : domain_->blocks()) {
+    Block block = {.first_subtotal = subtotal_count_};
+    for (const Cell cell : cells) {
+      std::vector<std::size_t>& of_zone = subtotals_of_zone_[ZoneOf(cell)];
+      if (of_zone.empty() || of_zone.back() < block.first_subtotal) {
+        of_zone.push_back(subtotal_count_++);
       }
-      ++runs.back().cells.past_last;
+      if (block.runs.empty() || block.runs.back().subtotal != of_zone.back()) {
+        block.runs.push_back({{cell.index, cell.index}, of_zone.back()});
+      }
+      ++block.runs.back().cells.past_last;
     }
+    block.subtotal_count = subtotal_count_ - block.first_subtotal;
+    blocks_.push_back(std::move(block));
   }
+}
+
+ZoneValues ZoneTable::AddUp(std::span<const double> subtotals) const {
+  ZoneValues sums(records_.size());
+  for (std::size_t zone = 0; zone < sums.size(); ++zone) {
+    double sum = 0;
+    for (const std::size_t i : subtotals_of_zone_[zone]) sum += subtotals[i];
+    sums[zone] = sum;
+  }
+  return sums;
 }
 
 ZoneTable RankModelZones(DiagStream& diag, const Grid& codes, std::string_view file_name,

@@ -1,8 +1,11 @@
 // Zones (subbasins): their codes, their cells, and sums over them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,16 +58,24 @@ class ZoneTable {
     std::size_t subtotal;  // There is one for each zone of each block.
   };
 
+  struct Block {
+    std::vector<Run> runs;
+    std::size_t first_subtotal = 0;
+    std::size_t subtotal_count = 0;
+  };
+
   static double SumOver(CellRange cells, const auto& value);
   void FindRuns();
+  ZoneValues AddUp(std::span<const double> subtotals) const;
 
   const Domain* domain_;
   std::vector<ZoneRecord> records_;
   std::vector<int> zone_of_code_;
   CellArray<std::uint16_t> zone_of_cell_;
   double total_area_ = 0;
-  std::vector<std::vector<Run>> runs_of_block_;
-  std::vector<int> zone_of_subtotal_;
+  std::vector<Block> blocks_;
+  std::size_t subtotal_count_ = 0;
+  std::vector<std::vector<std::size_t>> subtotals_of_zone_;
 };
 
 /// The zones of the zone grid. `file_name` and `module_name` are for messages.
@@ -78,23 +89,23 @@ double ZoneTable::SumOver(CellRange cells, const auto& value) {
   // Four separate sums, so that an addition need not wait for the one before it.
   std::array<double, 4> sums{};
   std::size_t i = cells.first;
-  for (; i + sums.size() <= cells.past_last; i += sums.size()) {
+  for (std::size_t left = cells.size() / sums.size(); left > 0; --left, i += sums.size()) {
     for (std::size_t lane = 0; lane < sums.size(); ++lane) sums[lane] += value(Cell{i + lane});
   }
-  for (; i < cells.past_last; ++i) sums[0] += value(Cell{i});
-  return (sums[0] + sums[2]) + (sums[1] + sums[3]);
+  double rest = 0;
+  for (std::size_t left = cells.size() % sums.size(); left > 0; --left) rest += value(Cell{i++});
+  return (sums[0] + sums[2]) + (sums[1] + sums[3]) + rest;
 }
 
 ZoneValues ZoneTable::Sum(const auto& value) const {
-  std::vector<double> subtotals(zone_of_subtotal_.size());
-  ParallelFor(*domain_, runs_of_block_.size(), [&](std::size_t block) {
-    for (const Run& run : runs_of_block_[block]) {
-      subtotals[run.subtotal] += SumOver(run.cells, value);
-    }
+  // Each thread zeroes its own subtotals, which are then in its cache.
+  const auto subtotals = std::make_unique_for_overwrite<double[]>(subtotal_count_);
+  ParallelFor(*domain_, blocks_.size(), [&](std::size_t i) {
+    const Block& block = blocks_[i];
+    std::fill_n(subtotals.get() + block.first_subtotal, block.subtotal_count, 0.0);
+    for (const Run& run : block.runs) subtotals[run.subtotal] += SumOver(run.cells, value);
   });
-  ZoneValues sums(records_.size());
-  for (std::size_t i = 0; i < subtotals.size(); ++i) sums[zone_of_subtotal_[i]] += subtotals[i];
-  return sums;
+  return AddUp({subtotals.get(), subtotal_count_});
 }
 
 }  // namespace brumo

@@ -50,7 +50,7 @@ class IdwWeights {
   }
 
  private:
-  static constexpr std::size_t kStripCells = 16;
+  static constexpr std::size_t kStripCells = 8;  // Their sums fit into the processor's registers.
   using StripValues = std::array<double, kStripCells>;
 
   struct Strip {

@@ -12,7 +12,9 @@ constexpr double kOvercastSunshine = 0.1;  // relative sunshine duration
 GroundNormals::GroundNormals(const modelobject& module)
     : aspect_(module.GetGrid("slope_aspect")),
       slope_(module.GetGrid("slope_angle")),
-      normals_(module.domain()) {}
+      east_(module.domain()),
+      north_(module.domain()),
+      up_(module.domain()) {}
 
 void GroundNormals::Update() {
   const std::size_t revision = aspect_.revision() + slope_.revision();
@@ -21,9 +23,12 @@ void GroundNormals::Update() {
   const Domain& domain = slope_.domain();
   ForEachCell(domain, [&](Cell cell) {
     const bool is_known = aspect_[cell] != domain.nodata() && slope_[cell] != domain.nodata();
-    normals_[cell] = is_known ? Direction::Of(aspect_[cell] * kRadiansPerDegree,
-                                              slope_[cell] * kRadiansPerDegree)
-                              : Direction{};
+    const Direction normal = is_known ? Direction::Of(aspect_[cell] * kRadiansPerDegree,
+                                                      slope_[cell] * kRadiansPerDegree)
+                                      : Direction{};
+    east_[cell] = normal.east;
+    north_[cell] = normal.north;
+    up_[cell] = normal.up;
   });
 }
 
@@ -48,9 +53,13 @@ void Insolation::Add(std::span<const Sunbeam> beams, Grid& received) {
 
 void Insolation::CastShadows(std::span<const Sunbeam> beams) {
   if (!caster_) caster_.emplace(elevation_);
+  ForEachBlock(elevation_.domain(), [&](CellRange block) {
+    for (ShadowMask& mask : std::span(masks_).first(beams.size())) {
+      std::fill_n(mask.data() + block.first, block.size(), std::uint8_t{0});
+    }
+  });
   std::vector<ShadowCaster::Request> requests;
   for (std::size_t k = 0; k < beams.size(); ++k) {
-    std::ranges::fill(masks_[k], std::uint8_t{0});
     if (!beams[k].is_night) requests.push_back({beams[k].sun, &masks_[k]});
   }
   caster_->Cast(requests);
@@ -58,10 +67,15 @@ void Insolation::CastShadows(std::span<const Sunbeam> beams) {
 
 void Insolation::AddToBlock(CellRange block, Sunbeam beam, const ShadowMask& shaded,
                             Grid& received) const {
-  for (const Cell cell : block) {
-    const double lit = 1 - shaded[cell.index];
-    received[cell] += lit * beam.OnSlope(normals_[cell], SunshineAt(cell) < kOvercastSunshine);
-  }
+  const auto add = [&](const auto& sunshine_at) {
+    for (const Cell cell : block) {
+      const double lit = 1 - shaded[cell.index];
+      received[cell] += lit * beam.OnSlope(normals_[cell], sunshine_at(cell) < kOvercastSunshine);
+    }
+  };
+  // With this test outside it, the loop is vectorised.
+  if (sunshine_) return add([&](Cell cell) { return (*sunshine_)[cell]; });
+  add([](Cell) { return kUsualSunshine; });
 }
 
 }  // namespace brumo

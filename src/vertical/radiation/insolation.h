@@ -18,12 +18,14 @@ class GroundNormals {
 
   /// Costs nothing unless it is the first call, or the slope or the aspect has been read again.
   void Update();
-  const Direction& operator[](Cell cell) const { return normals_[cell]; }
+  Direction operator[](Cell cell) const { return {east_[cell], north_[cell], up_[cell]}; }
 
  private:
   const Grid& aspect_;  // degrees
   const Grid& slope_;   // degrees
-  CellArray<Direction> normals_;
+  CellArray<double> east_;
+  CellArray<double> north_;
+  CellArray<double> up_;
   std::optional<std::size_t> revision_;  // of both grids together
 };
 

@@ -14,7 +14,7 @@ constexpr double kWest = 4.7123889803850005;
 constexpr double kCosineOfDiagonal = 0.707106781;
 
 /// The rays that one thread follows at a time.
-constexpr int kRaysPerBundle = 128;
+constexpr int kRaysPerBundle = 64;
 
 /// The rows or the columns, and the order in which the rays cross them.
 struct Axis {
@@ -35,13 +35,13 @@ struct Course {
 /// Bresenham's line, with a gradient in whole cells per `steps` steps.
 std::vector<int> MinorMoves(int steps, double gradient) {
   const int increment = Truncate(std::abs(steps * gradient));
-  std::vector<int> moves = {0};
+  std::vector<int> moves(steps + 1);
   int error = -(steps / 2);
   for (int step = 1; step <= steps; ++step) {
     error += increment;
     const bool moves_on = error >= 0;
     if (moves_on) error -= steps;
-    moves.push_back(moves.back() + (moves_on ? 1 : 0));
+    moves[step] = moves[step - 1] + (moves_on ? 1 : 0);
   }
   return moves;
 }
