@@ -50,11 +50,15 @@ double Grid::At(Position at) const {
 }
 
 Matrix Grid::ToMatrix() const {
-  Matrix matrix(domain_->nrows(), domain_->ncols());
+  Matrix matrix(domain_->nrows(), domain_->ncols(), outside_.front());
+  if (outside_.size() == 1) {
+    ForEachCell(*domain_, [&](Cell cell) { matrix[domain_->PositionOf(cell)] = (*this)[cell]; });
+    return matrix;
+  }
   auto next = outside_.begin();
   WalkRaster(
       *domain_, [&](Position at, Cell cell) { matrix[at] = (*this)[cell]; },
-      [&](Position at) { matrix[at] = outside_.size() == 1 ? *next : *next++; });
+      [&](Position at) { matrix[at] = *next++; });
   return matrix;
 }
 

@@ -136,6 +136,7 @@ std::string EncodeGridHeader(const GridFileHeader& header, GridFormat format) {
 
 std::string EncodeGridRow(const Matrix& matrix, int row, double nodata, GridFormat format) {
   std::string bytes;
+  bytes.reserve(matrix.ncols() * sizeof(double));
   if (format != GridFormat::kAscii) {
     for (int col = 1; col <= matrix.ncols(); ++col) {
       AppendBinaryValue(bytes, matrix(row, col), format);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cell_loop.h"
 #include "core/ctrl_c.h"
 #include "core/output_file.h"
 #include "core/running_statistics.h"
@@ -54,6 +55,14 @@ void RequireFinite(DiagStream& diag, const std::string& path, const Matrix& valu
   }
 }
 
+std::vector<std::string> EncodeRows(const Domain& domain, const Matrix& values, GridFormat format) {
+  std::vector<std::string> rows(domain.nrows());
+  ForEachRow(domain, [&](int row, CellRange) {
+    rows[row - 1] = EncodeGridRow(values, row, domain.nodata(), format);
+  });
+  return rows;
+}
+
 }  // namespace
 
 void GridWriter::WriteGrid(std::string_view name, const Grid& grid) const {
@@ -86,9 +95,7 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
       diag_, path,
       Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
   file.Write(EncodeGridHeader(header, format));
-  for (int row = 1; row <= domain.nrows(); ++row) {
-    file.Write(EncodeGridRow(values, row, domain.nodata(), format));
-  }
+  for (const std::string& row : EncodeRows(domain, values, format)) file.Write(row);
   file.Close();
 }
 
