@@ -80,9 +80,12 @@ IdwWeights::StripValues IdwWeights::WeightedMeans(std::size_t strip,
       }
     }
     StripValues result;
+    // Two loops, so that the divisions are vectorised.
+    ForEachCellIn({0, kStripCells}, [&](Cell cell) {
+      result[cell.index] = weighted_sums[cell.index] / weight_sums[cell.index];
+    });
     for (std::size_t cell = 0; cell < kStripCells; ++cell) {
-      result[cell] =
-          weight_sums[cell] > 0 ? weighted_sums[cell] / weight_sums[cell] : values.missing();
+      if (!(weight_sums[cell] > 0)) result[cell] = values.missing();
     }
     return result;
   };

@@ -37,6 +37,26 @@ class IdwMethod : public Interpolation {
   const IdwWeights& weights_;
 };
 
+/// Gives every cell `combine(value of the regression, what the cell holds)`.
+void ApplyRegression(const RegressionParameters& parameters, const Layout& layout, Grid& result,
+                     const auto& combine) {
+  ForEachBlock(result.domain(), [&](CellRange block) {
+    // Copies, and a loop of its own for the usual case, let that loop be vectorised.
+    const RegressionParameters regression = parameters;
+    const auto combined = combine;
+    if (!regression.trend) {
+      for (const Cell cell : block) {
+        result[cell] = combined(ProfileValue(regression, layout.elevation[cell]), result[cell]);
+      }
+      return;
+    }
+    for (const Cell cell : block) {
+      result[cell] = combined(
+          RegressionValue(regression, layout.cells[cell], layout.elevation[cell]), result[cell]);
+    }
+  });
+}
+
 /// Methods 2 and 10.
 class RegressionMethod : public Interpolation {
  public:
@@ -45,9 +65,7 @@ class RegressionMethod : public Interpolation {
 
   void ToCells(const MeteoRecord& record, Grid& result) override {
     if (!record.regression.Exists(range_)) return result.Fill(range_.missing());
-    ForEachCell(result.domain(), [&, regression = record.regression](Cell cell) {
-      result[cell] = RegressionValue(regression, layout_.cells[cell], layout_.elevation[cell]);
-    });
+    ApplyRegression(record.regression, layout_, result, [](double value, double) { return value; });
   }
 
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override {
@@ -67,34 +85,35 @@ class RegressionAndIdwMethod : public Interpolation {
       : idw_(inputs),
         layout_(inputs.layout),
         range_(inputs.settings.range),
-        idw_fraction_(inputs.settings.idw_fraction) {}
+        blend_{range_, inputs.settings.idw_fraction} {}
 
   void ToCells(const MeteoRecord& record, Grid& result) override {
     idw_.ToCells(record, result);
     if (!record.regression.Exists(range_)) return;
-    ForEachCell(result.domain(), [&, regression = record.regression](Cell cell) {
-      result[cell] = Blend(
-          RegressionValue(regression, layout_.cells[cell], layout_.elevation[cell]), result[cell]);
-    });
+    ApplyRegression(record.regression, layout_, result, blend_);
   }
 
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override {
     const double idw = idw_.AtPoint(record, point, z);
     if (!record.regression.Exists(range_)) return idw;
     const double regression = RegressionValue(record.regression, point, z);
-    return range_.IsValid(regression) ? Blend(regression, idw) : idw;
+    return range_.IsValid(regression) ? blend_(regression, idw) : idw;
   }
 
  private:
-  double Blend(double regression, double idw) const {
-    return range_.IsValid(idw) ? (1 - idw_fraction_) * regression + idw_fraction_ * idw
-                               : regression;
-  }
+  struct Blend {
+    double operator()(double regression, double idw) const {
+      return range.IsValid(idw) ? (1 - idw_fraction) * regression + idw_fraction * idw : regression;
+    }
+
+    ValidRange range;
+    double idw_fraction;
+  };
 
   IdwMethod idw_;
   const Layout& layout_;
   ValidRange range_;
-  double idw_fraction_;
+  Blend blend_;
 };
 
 /// Methods 4 and 12. The lapse rates of method 4 are 0.

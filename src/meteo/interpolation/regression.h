@@ -36,11 +36,17 @@ struct RegressionParameters {
   bool Exists(ValidRange range) const { return range.IsValid(lower.intercept); }
 };
 
+/// The part of a regression that depends on the elevation `z`, in metres.
+inline double ProfileValue(const RegressionParameters& regression, double z) {
+  const double upper = regression.upper.At(z);
+  const double middle = regression.middle.At(z);
+  const double lower = regression.lower.At(z);
+  return z > regression.z_up ? upper : z < regression.z_low ? lower : middle;
+}
+
 /// The value of a regression that exists, at a place and its elevation `z` in metres.
 inline double RegressionValue(const RegressionParameters& regression, MapPoint place, double z) {
-  const double profile = z > regression.z_up    ? regression.upper.At(z)
-                         : z < regression.z_low ? regression.lower.At(z)
-                                                : regression.middle.At(z);
+  const double profile = ProfileValue(regression, z);
   if (!regression.trend) return profile;
   return regression.trend->At(place) - regression.lower.intercept + profile;
 }

@@ -86,13 +86,19 @@ void expokorrklasse::OutputShadows(const ShadowMask& shaded, std::size_t sub_int
 
 void expokorrklasse::Correct(double on_level_ground) {
   const bool has_sun = on_level_ground > 0;
-  ForEachCell(domain(), [&](Cell cell) {
-    const double factor = has_sun ? (*received_)[cell] / on_level_ground : 0;
-    factor_->grid[cell] = factor;
+  Grid& factor = factor_->grid;
+  ForEachBlock(domain(), [&](CellRange block) {
+    ForEachCellIn(block, [&, has_sun, on_level_ground](Cell cell) {
+      factor[cell] = has_sun ? (*received_)[cell] / on_level_ground : 0;
+    });
     if (!corrected_temperature_) return;
-    const double warming =
-        has_sun ? ExposureWarming(factor, radiation_.spread, insolation_->SunshineAt(cell)) : 0;
-    corrected_temperature_->grid[cell] = (*temperature_)[cell] + warming;
+    const std::span<double> corrected = corrected_temperature_->grid.cells();
+    for (const Cell cell : block) {
+      const double warming =
+          has_sun ? ExposureWarming(factor[cell], radiation_.spread, insolation_->SunshineAt(cell))
+                  : 0;
+      corrected[cell.index] = (*temperature_)[cell] + warming;
+    }
   });
 }
 
