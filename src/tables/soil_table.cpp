@@ -50,6 +50,7 @@ class SoilBlockReader {
     entry_.mSB = Real("mSB", 35);
     entry_.ksat_topmodel = Real("ksat_topmodel", 1e-5);
     entry_.suction = Real("suction", 300);
+    ReadShapeParameter();
     entry_.profile = std::move(profile_);
     return std::move(entry_);
   }
@@ -111,6 +112,10 @@ class SoilBlockReader {
     profile_.alpha = PerLayer("alpha");
     profile_.Par_n = PerLayer("Par_n");
     profile_.thickness = PerLayer("thickness");
+  }
+
+  /// Mualem's relation to `Par_n` unless the table gives it.
+  void ReadShapeParameter() {
     if (keys_.Has("Par_m")) {
       profile_.Par_m = PerLayer("Par_m");
     } else {

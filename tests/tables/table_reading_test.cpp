@@ -185,6 +185,8 @@ TEST(TableRefusals, Soil) {
        {"1\n" + SoilBlock("", "2000000000 2000000000"), 29, kUnreadable},
        {"1\n" + SoilBlock("Par_tau = ;"), 29, kUnreadable},
        {"1\n" + SoilBlock("GrainSizeDist = 0 .5 .5 0 0 0 0;"), 29, "fraction of sand must be > 0"},
+       {"1\n" + SoilBlock("Par_m = ; GrainSizeDist = 0 .5 .5 0 0 0 0;"), 29,
+        "fraction of sand must be > 0"},
        {"1\n" + SoilBlock("GrainSizeDist = 1 .5 -.5 0 0 0 0;"), 29, "fractions must be >= 0"},
        {"1\n" + SoilBlock("GrainSizeDist = .5 .3 .1 0 0 0 0;"), 29, "must be 1.0\n soil type: 5"}});
 }
