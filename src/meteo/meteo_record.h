@@ -17,6 +17,8 @@ struct MeteoRecord {
   StationValues gradients;  // per metre of elevation
   /// If set, the stations agree and the cells get this value without any interpolation.
   std::optional<double> common_value;
+  /// The record of the start date, which is always interpolated.
+  bool is_first = false;
   RegressionParameters regression;
   std::string grid_name;
 };

@@ -52,7 +52,7 @@ void precicorrclass::CorrectStations(const Stations& stations, MeteoRecord& reco
     if (!record.values.Has(i) || record.values[i] == 0) continue;
     record.values[i] *= FactorAt(stations.places[i], stations.altitudes[i]);
   }
-  record.common_value = record.values.CommonValue();
+  if (!record.is_first) record.common_value = record.values.CommonValue();
 }
 
 void precicorrclass::CorrectRegression(RegressionParameters& regression) const {

@@ -59,6 +59,15 @@ TEST_F(PrecipitationCorrection, WhatIsMissingCountsAsRainAndCalm) {
   EXPECT_THAT(Corrected(), Near({10.5, kNo, 21}));
 }
 
+// The middle cell is out of reach of both gauges, which agree once corrected as rain.
+TEST_F(PrecipitationCorrection, GaugesThatAgreeFillEveryCellFromTheSecondStepOn) {
+  scenario_.AddMeteo("temperature", 5);
+  AddGauges({10, kNo, 10}, {.max_distance = 50});
+  EXPECT_THAT(Corrected(), Near({10.5, 10.5, 10.5}));
+  scenario_.SetPeriod(scenario_.start(), scenario_.start());
+  EXPECT_THAT(Corrected(), Near({10.5, kNo, 10.5})) << "the first step";
+}
+
 TEST_F(PrecipitationCorrection, ATemperatureThatIsOnlyAGridNeedsTheGridPath) {
   scenario_.AddStandardGrid("temperature", {{1, 0.5, 0}});
   AddGauges({10, 10, kNo}, {.max_distance = 50});

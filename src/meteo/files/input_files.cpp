@@ -25,6 +25,7 @@ InputFiles::InputFiles(DiagStream& diag, const MeteoSettings& settings, std::str
   TakeRecord();
   // The first step is always interpolated, even if the stations agree.
   record_.common_value.reset();
+  record_.is_first = true;
 }
 
 void InputFiles::ReadNextTimeStep(const Date& end) {
@@ -66,6 +67,7 @@ void InputFiles::TakeRecord() {
     record_.values = values_->values();
     record_.common_value = record_.values.CommonValue();
   }
+  record_.is_first = false;
   if (gradients_) record_.gradients = gradients_->values();
 }
 
