@@ -110,6 +110,28 @@ TEST_F(GridFiles, AZoneGridHeaderCannotClaimMoreThanTheFileHolds) {
   }
 }
 
+TEST_F(GridFiles, AZoneGridIsReadInEveryFormatAndTakenAsItIs) {
+  const auto read = [&](const std::string& content) {
+    PutFile("z", content);
+    const ZoneGridFile file = ReadZoneGridFile(run_.diag(), "z");
+    EXPECT_EQ(file.geometry.ncols, 2);
+    EXPECT_EQ(file.geometry.nrows, 1);
+    EXPECT_EQ(file.geometry.cellsize, 10);
+    return std::vector(file.codes.values().begin(), file.codes.values().end());
+  };
+  EXPECT_THAT(read("ncols 2.9\nnrows 1\nx 0\ny 0\ncellsize 10\nnodata -1\n3 -1"),
+              ElementsAre(3, -1));
+  EXPECT_THAT(read(Bytes<double>({2, 1, 0, 0, 10, kNo, 0, 0, 0, 0, 0, 0, 4, kNo})),
+              ElementsAre(4, kNo));
+  EXPECT_THAT(read(Bytes<float>({2, 1, 0, 0, 10, kNo, 0, 0, 0, 0, 0, 0, 5, kNo})),
+              ElementsAre(5, kNo));
+
+  PutFile("z", Bytes<float>({2, 1, 0, 0, 10, -1, 0, 0, 0, 0, 0, 0, 5, -1}));
+  EXPECT_EQ(FailureCode([&] { ReadZoneGridFile(run_.diag(), "z"); }), 22);
+  EXPECT_THAT(run_.console(),
+              EndsWith("could not recognise file format (ascii, double or double) for z\n"));
+}
+
 TEST_F(GridFiles, FillsHolesFromOriginalValuesOnlyWhateverTheNodataValue) {
   for (const char* nodata : {"-9999", "-99999"}) {
     PutFile("g", AsciiGrid(Concat("5 ", nodata, " ", nodata, " 7 8 9"), nodata));

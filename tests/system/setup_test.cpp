@@ -24,6 +24,21 @@ TEST(Setup, AModelWithEverythingOffWritesItsDerivedGrids) {
   EXPECT_THAT(result.console, HasSubstr("ice-grid not found in memory (at position 8)"));
 }
 
+TEST(Setup, AModelWithEverythingOffWritesTheGridsOfItsStart) {
+  Scenario scenario({{1, kNo, 2}});
+  scenario.AddStandardGrid("landuse", {{1, kNo, 1}});
+  scenario.AddStandardGrid("soil_types", {{1, kNo, 1}});
+  scenario.AddVariableGrid("albedo", 0.2);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+
+  // The grass of the default table roots 0.5 m deep all year; its loam holds 20 % at field
+  // capacity, has 40 % pores and conducts 1e-5 m/s. The gap in the row holds nodata.
+  EXPECT_THAT(GridValues("out/root_depth1"), ElementsAre(0.5, kNo, 0.5));
+  EXPECT_THAT(GridValues("out/soil_types.$fk"), ElementsAre(100, kNo, 100));
+  EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(1e-5, kNo, 1e-5));
+  EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4, kNo, 0.4));
+}
+
 TEST(Setup, EveryMandatorySectionIsMissed) {
   for (const std::string name :
        {"output_interval", "output_list", "coordinates", "meteo_data_count", "meteo_names",
@@ -72,7 +87,10 @@ TEST(Setup, FaultySectionsEndTheRun) {
 TEST(Setup, ThirtyRegionsGiveTheSameWeightsOnAnyNumberOfThreads) {
   Rows regions(60, std::vector<double>(50));
   for (int row = 0; row < 60; ++row) {
-    for (int col = 0; col < 50; ++col) regions[row][col] = 1 + row / 10 * 5 + col / 10;
+    for (int col = 0; col < 50; ++col) {
+      const int code = 1 + row / 10 * 5 + col / 10;  // blocks of 10 by 10 cells
+      regions[row][col] = code;
+    }
   }
   Scenario scenario(regions);
   scenario.AddStandardGrid("regression_regions", regions);
