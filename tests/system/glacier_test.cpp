@@ -232,6 +232,13 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   for (const auto& [section, message] : kCases) {
     EXPECT_TRUE(FailedWith(GlacierRiver({{1, 1, 1}}, section).Run(), 80, message));
   }
+  // The section comes before the weather that the snow needs, here the wind of melt method 2.
+  Scenario windless;
+  SwitchOnSnowModel(windless, {{1}}, {.method = 2});
+  SwitchOnGlaciers(windless, {{1}}, {.method = 3});
+  windless.AddMeteo("temperature", 3);
+  EXPECT_TRUE(FailedWith(windless.Run(), 80, "Method for glacier melt must be"));
+
   GlacierRiver river({{0, 0, 0}}, {.method = 11});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
   river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});

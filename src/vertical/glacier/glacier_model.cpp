@@ -19,14 +19,10 @@ const Grid* LinkRadiation(const modelobject& module, GlacierMeltMethod method) {
 
 }  // namespace
 
-std::unique_ptr<GlacierModel> GlacierModel::Find(teilmodellklasse& module,
-                                                 const ZoneTable& subbasins,
-                                                 const SnowParameters& snow) {
-  if (!module.FindFirstGrid({kStaticGrid, kDynamicGrid})) return nullptr;
+std::optional<GlacierSettings> GlacierModel::ReadSettings(const modelobject& module) {
+  if (!module.FindFirstGrid({kStaticGrid, kDynamicGrid})) return std::nullopt;
   SectionReader section = module.FindSection("[ice_firn]");
-  return std::make_unique<GlacierModel>(
-      module, subbasins, snow,
-      ReadGlacierSettings(section, module.FindGrid(kDebrisGrid) != nullptr));
+  return ReadGlacierSettings(section, module.FindGrid(kDebrisGrid) != nullptr);
 }
 
 GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,
