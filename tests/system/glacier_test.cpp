@@ -239,7 +239,8 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   windless.AddMeteo("temperature", 3);
   EXPECT_TRUE(FailedWith(windless.Run(), 80, "Method for glacier melt must be"));
 
-  GlacierRiver river({{0, 0, 0}}, {.method = 11});
+  // The grids are checked before the lines after the method are read.
+  GlacierRiver river({{0, 0, 0}}, {.method = 11, .firn = "3 3000"});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
   river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "at row 1 and col 2"));

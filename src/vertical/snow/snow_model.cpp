@@ -20,7 +20,8 @@ schneemodellklasse::schneemodellklasse(RunContext& context, const ParameterTable
   const SnowSettings snow = ReadSnowSettings(section());
   parameters_ = snow.parameters;
   ground_albedo_ = std::make_unique<GroundAlbedo>(*this, tables);
-  const std::optional<GlacierSettings> glacier_settings = GlacierModel::ReadSettings(*this);
+  const std::optional<GlacierSettings> glacier_settings =
+      GlacierModel::ReadSettings(*this, *subbasins_);
   inputs_ = std::make_unique<SnowInputs>(*this, parameters_.melt.method);
   RequireFreeGridEntry(
       "no free grid left. Please contact the author to set the number of available grids to a "
