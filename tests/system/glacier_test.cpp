@@ -105,6 +105,36 @@ TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
   EXPECT_THAT(GridValues("out/old_balance.grd"), ElementsAre(9));
 }
 
+TEST(GlacierRun, AShiftOfTheTimeStampsEndsTheYearAnHourEarlier) {
+  // Hourly steps, the last of the day stamped 24. Hour 23 passes 24 h + 0.001 h only with more than
+  // 3.6 minutes of shift, since the shift in hours counts as minutes. The year still ends once.
+  for (const auto& [shift, evaluation] : {std::pair{0, 3}, {60, 2}}) {
+    SCOPED_TRACE(shift);
+    Scenario scenario;
+    scenario.SetSection(
+        "output_interval",
+        Concat("24\n0\n0\n", shift, "\nWriteAsciiGrids = 1\nDefaultOutputDirectory = out/"));
+    scenario.SetTimeStep(60);
+    scenario.SetPeriod({2001, 9, 30, 22}, {2001, 10, 1, 1});
+    SwitchOnSnowModel(scenario, {{1}});
+    SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
+    scenario.AddMeteo("temperature", -5);
+    scenario.AddMeteo("precipitation", 1);
+    ASSERT_TRUE(Succeeded(scenario.Run()));
+    // The evaluation is the step of this number, from 1. Its statistics are taken before its snow
+    // is buried.
+    std::vector<double> firn(4, 0);
+    std::vector<double> snow = {1, 2, 3, 4};
+    for (int step = evaluation; step < 4; ++step) {
+      firn[step] = evaluation;
+      snow[step] -= evaluation;
+    }
+    EXPECT_EQ(TableColumn("out/firn.txt", 0), firn);
+    EXPECT_EQ(TableColumn("out/snow.txt", 0), snow);
+    EXPECT_THAT(GridValues("out/old_balance.grd"), ElementsAre(evaluation));
+  }
+}
+
 /// A glacier of 3 by 6 cells of 1 ha on a slope that falls to the south, in steps of 12 hours.
 class Valley : public Scenario {
  public:
@@ -232,7 +262,15 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   for (const auto& [section, message] : kCases) {
     EXPECT_TRUE(FailedWith(GlacierRiver({{1, 1, 1}}, section).Run(), 80, message));
   }
-  GlacierRiver river({{0, 0, 0}}, {.method = 11});
+  // The section comes before the weather that the snow needs, here the wind of melt method 2.
+  Scenario windless;
+  SwitchOnSnowModel(windless, {{1}}, {.method = 2});
+  SwitchOnGlaciers(windless, {{1}}, {.method = 3});
+  windless.AddMeteo("temperature", 3);
+  EXPECT_TRUE(FailedWith(windless.Run(), 80, "Method for glacier melt must be"));
+
+  // The grids are checked before the lines after the method are read.
+  GlacierRiver river({{0, 0, 0}}, {.method = 11, .firn = "3 3000"});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
   river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "at row 1 and col 2"));

@@ -15,23 +15,16 @@ std::array<Position, 4> Around(Position at) {
 
 }  // namespace
 
-GlacierMap::GlacierMap(const modelobject& module, const GlacierCells& cells, FirnStack& firn)
-    : cells_(cells),
-      shares_(module.GetGrid("GlacierizedCells")),
-      codes_(module.GetGrid(kCodesGrid)),
-      elevation_(module.GetGrid(GridTable::kElevationIndex)),
-      firn_(firn) {
-  CheckGrids(module);
-}
-
-void GlacierMap::CheckGrids(const modelobject& module) const {
+void CheckGlacierCodes(const modelobject& module, const ZoneTable& subbasins) {
   constexpr std::string_view kBanner = "\n-----------Fatal Error:----------\n";
+  const Grid& shares = module.GetGrid("GlacierizedCells");
+  const Grid& codes = module.GetGrid(kCodesGrid);
   bool has_ice = false;
   bool has_code = false;
   for (const Cell cell : module.domain().cells()) {
-    has_ice = has_ice || shares_[cell] > 0;
-    has_code = has_code || (codes_[cell] > 0 && cells_.InSubbasin(cell));
-    if (shares_[cell] <= 0 || codes_[cell] != module.nodata()) continue;
+    has_ice = has_ice || shares[cell] > 0;
+    has_code = has_code || (codes[cell] > 0 && subbasins.ZoneOf(cell) != 0);
+    if (shares[cell] <= 0 || codes[cell] != module.nodata()) continue;
     const Position at = module.domain().PositionOf(cell);
     module.diag().Fatal(ErrorCode::kGlacierSettings, kBanner,
                         "There is a cell in the GlacierizedCells-grid having no valid value in \n",
@@ -51,6 +44,13 @@ void GlacierMap::CheckGrids(const modelobject& module) const {
                         "distinct glacier codes for each glacier");
   }
 }
+
+GlacierMap::GlacierMap(const modelobject& module, const GlacierCells& cells, FirnStack& firn)
+    : cells_(cells),
+      shares_(module.GetGrid("GlacierizedCells")),
+      codes_(module.GetGrid(kCodesGrid)),
+      elevation_(module.GetGrid(GridTable::kElevationIndex)),
+      firn_(firn) {}
 
 void GlacierMap::Remove(Cell cell) {
   shares_[cell] = 0;

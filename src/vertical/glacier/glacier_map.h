@@ -12,10 +12,13 @@
 
 namespace brumo {
 
+/// Ends the run unless the grids "GlacierizedCells" and "GlacierCodes" describe at least one
+/// glacier, and agree.
+void CheckGlacierCodes(const modelobject& module, const ZoneTable& subbasins);
+
 /// The grids "GlacierizedCells" and "GlacierCodes", which it changes in place.
 class GlacierMap {
  public:
-  /// Ends the run unless the two grids describe at least one glacier, and agree.
   GlacierMap(const modelobject& module, const GlacierCells& cells, FirnStack& firn);
 
   /// Nodata counts as 0. A value above 1 stays, as area that the glacier can lose.
@@ -39,7 +42,6 @@ class GlacierMap {
     bool takes_nodata;     // else only cells whose share is 0
   };
 
-  void CheckGrids(const modelobject& module) const;
   bool IsEdge(Cell cell) const;
   /// The neighbour from which the glacier can spread to `cell`.
   std::optional<Cell> SourceOfGrowth(Cell cell, int code, GrowthRule rule) const;

@@ -19,14 +19,20 @@ const Grid* LinkRadiation(const modelobject& module, GlacierMeltMethod method) {
 
 }  // namespace
 
-std::unique_ptr<GlacierModel> GlacierModel::Find(teilmodellklasse& module,
-                                                 const ZoneTable& subbasins,
-                                                 const SnowParameters& snow) {
-  if (!module.FindFirstGrid({kStaticGrid, kDynamicGrid})) return nullptr;
+std::optional<GlacierSettings> GlacierModel::ReadSettings(const modelobject& module,
+                                                          const ZoneTable& subbasins) {
+  if (!module.FindFirstGrid({kStaticGrid, kDynamicGrid})) return std::nullopt;
   SectionReader section = module.FindSection("[ice_firn]");
-  return std::make_unique<GlacierModel>(
-      module, subbasins, snow,
-      ReadGlacierSettings(section, module.FindGrid(kDebrisGrid) != nullptr));
+  const int method = ReadGlacierMethod(section);
+  const bool has_debris = module.FindGrid(kDebrisGrid) != nullptr;
+  if (IsDynamicGlacierMethod(method)) {
+    CheckGlacierCodes(module, subbasins);
+  } else {
+    module.GetGridIndex(kStaticGrid);
+  }
+  GlacierSettings settings = ReadGlacierSettings(section, method, has_debris);
+  LinkRadiation(module, settings.melt.method);
+  return settings;
 }
 
 GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,

@@ -22,10 +22,12 @@ struct GlacierWeather {
 /// It works in the name of the snow model, and with its date.
 class GlacierModel {
  public:
-  /// Reads the section [ice_firn]. Null if there is no glacier grid. Borrows all that it is given.
-  static std::unique_ptr<GlacierModel> Find(teilmodellklasse& module, const ZoneTable& subbasins,
-                                            const SnowParameters& snow);
+  /// The section [ice_firn]; none if there is no glacier grid. Also ends the run if a grid that the
+  /// method needs is missing or, for glaciers that grow and retreat, does not fit `subbasins`.
+  static std::optional<GlacierSettings> ReadSettings(const modelobject& module,
+                                                     const ZoneTable& subbasins);
 
+  /// Borrows all that it is given but `settings`.
   GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins, const SnowParameters& snow,
                const GlacierSettings& settings);
 

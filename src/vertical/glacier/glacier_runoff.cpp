@@ -13,10 +13,10 @@ GlacierRunoff::GlacierRunoff(modelobject& module, const GlacierCells& cells,
           settings.firn_melt.statistics, "glacier_melt_from_firn_areas__", cells.subbasins())),
       ice_statistics_(module.CreateStatistics(settings.ice_melt.statistics,
                                               "glacier_melt_from_ice_areas__", cells.subbasins())),
-      runoff_statistics_(module.CreateStatistics(settings.runoff, "glacier_melt_total(firn+ice)__",
-                                                 cells.subbasins())),
       snow_statistics_(module.CreateStatistics(settings.snow_melt, "snow_melt_from_ice_areas__",
-                                               cells.subbasins())) {
+                                               cells.subbasins())),
+      runoff_statistics_(module.CreateStatistics(settings.runoff, "glacier_melt_total(firn+ice)__",
+                                                 cells.subbasins())) {
   FollowGlacierShares();
   for (GlacierShare& subbasin : shares_) subbasin.has_glacier = subbasin.share > 0;
 }

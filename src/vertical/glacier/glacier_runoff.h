@@ -43,8 +43,8 @@ class GlacierRunoff {
   ZoneValues* target_ = nullptr;
   zonalstatistic& firn_statistics_;
   zonalstatistic& ice_statistics_;
-  zonalstatistic& runoff_statistics_;
   zonalstatistic& snow_statistics_;
+  zonalstatistic& runoff_statistics_;
 };
 
 }  // namespace brumo

@@ -7,15 +7,6 @@ constexpr int kLastStaticMethod = 10;
 constexpr int kLastMeltingMethod = 12;
 constexpr int kMostCount = 1000;  // of firn layers, elevation bands, and turns of the lowest band
 
-int ReadMethod(SectionReader& section) {
-  const int method = section.ReadValue<int>("Glacier-Method for ");
-  if (method % 10 == 1 || method % 10 == 2) return method;
-  section.diag().Fatal(ErrorCode::kGlacierSettings,
-                       "\n-----------Fatal Error:----------\n"
-                       "Method for glacier melt must be 1(resp 11 for dynamic model; t-index)\n"
-                       " or 2 (resp. 12 for dynamic model; t-index with correction by radiation)");
-}
-
 GlacierMeltParameters ReadMeltParameters(SectionReader& section, int method) {
   const auto number = [&](std::string_view caption) { return section.ReadValue<double>(caption); };
   return {.method = method % 10 == 1 ? GlacierMeltMethod::kTemperature
@@ -136,8 +127,18 @@ DynamicGlacierSettings ReadDynamicSettings(SectionReader& section) {
 
 }  // namespace
 
-GlacierSettings ReadGlacierSettings(SectionReader& section, bool has_debris) {
-  const int method = ReadMethod(section);
+int ReadGlacierMethod(SectionReader& section) {
+  const int method = section.ReadValue<int>("Glacier-Method for ");
+  if (method % 10 == 1 || method % 10 == 2) return method;
+  section.diag().Fatal(ErrorCode::kGlacierSettings,
+                       "\n-----------Fatal Error:----------\n"
+                       "Method for glacier melt must be 1(resp 11 for dynamic model; t-index)\n"
+                       " or 2 (resp. 12 for dynamic model; t-index with correction by radiation)");
+}
+
+bool IsDynamicGlacierMethod(int method) { return method > kLastStaticMethod; }
+
+GlacierSettings ReadGlacierSettings(SectionReader& section, int method, bool has_debris) {
   GlacierSettings settings = {
       .melt = ReadMeltParameters(section, method),
       .melts_ice_and_firn = method <= kLastMeltingMethod,
@@ -154,7 +155,7 @@ GlacierSettings ReadGlacierSettings(SectionReader& section, bool has_debris) {
           ReadResultSettings(section, "name of the ice grid for ", "write code for ice grid for ",
                              "name of the qice-statistic-file for "),
       .runoff = ReadStatisticsOutput(section, "name of the qglac-statistic-file for ")};
-  if (method <= kLastStaticMethod) {
+  if (!IsDynamicGlacierMethod(method)) {
     settings.snow_melt = SnowMeltFileBeside(settings.runoff, section);
     return settings;
   }

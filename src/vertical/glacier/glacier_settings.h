@@ -53,7 +53,11 @@ struct GlacierSettings {
   double debris_scaling = 1;
 };
 
-/// `has_debris` tells whether there is a grid of debris, for which the section has a last line.
-GlacierSettings ReadGlacierSettings(SectionReader& section, bool has_debris);
+/// The first line of the section.
+int ReadGlacierMethod(SectionReader& section);
+bool IsDynamicGlacierMethod(int method);
+/// The lines after the method. `has_debris` tells whether there is a grid of debris, for which the
+/// section has a last line.
+GlacierSettings ReadGlacierSettings(SectionReader& section, int method, bool has_debris);
 
 }  // namespace brumo

@@ -20,13 +20,17 @@ schneemodellklasse::schneemodellklasse(RunContext& context, const ParameterTable
   const SnowSettings snow = ReadSnowSettings(section());
   parameters_ = snow.parameters;
   ground_albedo_ = std::make_unique<GroundAlbedo>(*this, tables);
+  const std::optional<GlacierSettings> glacier_settings =
+      GlacierModel::ReadSettings(*this, *subbasins_);
   inputs_ = std::make_unique<SnowInputs>(*this, parameters_.melt.method);
   RequireFreeGridEntry(
       "no free grid left. Please contact the author to set the number of available grids to a "
       "larger number ",
       GridTable::kIndexLimit);
   results_ = std::make_unique<SnowResults>(*this, snow.outputs);
-  glaciers_ = GlacierModel::Find(*this, *subbasins_, parameters_);
+  if (glacier_settings) {
+    glaciers_ = std::make_unique<GlacierModel>(*this, *subbasins_, parameters_, *glacier_settings);
+  }
   permafrost_ = Permafrost::Find(*this);
   KeepTransitionAboveMeltingPoint();
 }
