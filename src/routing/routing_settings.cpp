@@ -153,10 +153,13 @@ RoutingLakeSettings ReadLakeSettings(const modelobject& module) {
                        "\nLake modelling is switched off for ", module.name(), ".\n");
     return {};
   }
-  constexpr int kValuesOfOtherModules = 3;
+  constexpr int kLinesOfOtherModules = 3;
   SectionReader section = module.FindSection("[lake_model]");
   const bool on = section.ReadValue<int>("flow control parameter for ") != 0;
-  for (int i = 0; i < kValuesOfOtherModules; ++i) section.ReadValue<std::string>("readgrids for ");
+  // Whole lines, whatever they hold: with lakes off, the other modules leave them unread.
+  for (int i = 0; i < kLinesOfOtherModules; ++i) {
+    if (!section.scanner().Line()) ControlFileError(module.diag(), "readgrids for ", module.name());
+  }
   return {.on = on, .readgrids = section.ReadValue<int>("readgrids for ") != 0};
 }
 

@@ -1,10 +1,33 @@
+#include <string>
+#include <tuple>
+
 #include "routing/routing_model.h"
+#include "routing/routing_settings.h"
 #include "support/test_run.h"
 
 namespace brumo {
 namespace {
 
 enum Column { kV = 2, kQGW = 12, kETR = 15, kAbstr = 24, kErr = 27 };
+
+TEST(LakeSettings, SkipTheLinesOfTheOtherModulesWhateverTheyHold) {
+  TestRun run;
+  run.AddGrid("lake_codes", 1);
+  const modelobject module(run.context(), "routing_model");
+  const std::tuple<std::string, bool, bool> kCases[] = {
+      {"0\n\n\n\n1\n", false, true},
+      {"1 lakes\n2\n0.1 albedo\n0.01\n0 readgrids\n", true, false},
+      {"2\n\n0.1\n\n\n\n7\n", true, true},
+  };
+  for (const auto& [text, on, readgrids] : kCases) {
+    run.SetControlFile("[lake_model]\n" + text);
+    const RoutingLakeSettings settings = ReadLakeSettings(module);
+    EXPECT_EQ(settings.on, on) << text;
+    EXPECT_EQ(settings.readgrids, readgrids) << text;
+  }
+  run.SetControlFile("[lake_model]\n1\n2\n0.1\n");
+  EXPECT_EQ(FailureCode([&] { ReadLakeSettings(module); }), 17);
+}
 
 /// A lake on two cells of 1 ha with beds at 98 and 99 m, whose grids the test drives by hand.
 class LakeStep : public ::testing::Test {

@@ -124,6 +124,23 @@ TEST_F(WaterManagement, AReservoirFollowsItsRuleAndSpillsWhenFull) {
               HasSubstr("\n2001\t 1\t 1\t 1\t0\t0\t21600\t36000\t0\t10\t21600\t0\t6\t0\t"));
 }
 
+TEST_F(WaterManagement, BeforeAReservoirTheAbstractionsSeeItsVolumeAsAFlow) {
+  // 72000 m³ are 20 m³/s for an hour. Of that the threshold takes half of what lies above 4, and
+  // the table 5 m³/s of what is left.
+  river_.SetRain({{0}, {0}, {0}});
+  SetReservoirRule(1, kClosed);
+  PutFile("in.txt", SeriesText(river_.StepDates(), {{5}, {5}, {5}, {5}}));
+  ASSERT_TRUE(
+      Succeeded(Run(Outlet(1) + Abstraction(1, "extern a.txt 4 0.5 100 m3/s") +
+                    Abstraction(2, "from_file input_file = in.txt column = 0 output_file = b.txt") +
+                    Reservoir(1, 72000))));
+  EXPECT_THAT(TableColumn("out/a.txt", 0), SeriesNear({8, 1.5, 0, 0}));
+  EXPECT_THAT(TableColumn("out/b.txt", 0), SeriesNear({5, 5, 0.5, 0}));
+  EXPECT_THAT(Series(1, kV), SeriesNear({25200, 1800, 0, 0}));
+  EXPECT_THAT(Series(1, kAbstr), SeriesNear({46800, 23400, 1800, 0}));
+  EXPECT_THAT(river_.Discharge(1), SeriesNear({0, 0, 0, 0}));
+}
+
 TEST_F(WaterManagement, RulesGoBySeasonWeekdayAndHour) {
   river_.SetTimeStep(720);
   river_.SetPeriod({2001, 1, 4, 12}, {2001, 1, 7, 24});  // Thursday to Sunday
