@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/module.h"
+#include "core/running_statistics.h"
 #include "support/test_run.h"
 
 namespace brumo {
@@ -71,6 +72,24 @@ TEST_F(GridFiles, AStackHoldsTheLayersOfACellTogether) {
     PutFile("damaged", bytes);
     EXPECT_EQ(FailureCode([&] { module_.ReadStack("damaged"); }), 22) << last_layer;
   }
+}
+
+// The header statistics of a binary grid: values at or just above nodata stay out, and the
+// spread needs weights that add up to more than 2.
+TEST(RunningStatistics, SkipsNodataAndGivesTheSpreadOfThreeOrMore) {
+  RunningStatistics statistics(kNo);
+  EXPECT_EQ(statistics.GetStatistics().mean, kNo);
+  for (const double value : {-9998.5, -9997.9, 1.9}) statistics.AddStatistics(value, 1);
+  const RunningStatistics::Summary two = statistics.GetStatistics();
+  EXPECT_EQ(two.count, 2);
+  EXPECT_EQ(two.minimum, -9997.9);
+  EXPECT_EQ(two.maximum, 1.9);
+  EXPECT_DOUBLE_EQ(two.mean, -4998);  // (-9997.9 + 1.9) / 2
+  EXPECT_EQ(two.standard_deviation, kNo);
+
+  statistics.ResetStatistics(kNo);
+  for (const double value : {5, 5, 5}) statistics.AddStatistics(value, 1);
+  EXPECT_EQ(statistics.GetStatistics().standard_deviation, 0);
 }
 
 TEST(GridFilesOnMapCoordinates, EveryFormatReadsBack) {
