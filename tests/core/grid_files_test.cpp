@@ -23,6 +23,10 @@ std::string AsciiGrid(std::string_view cells, std::string_view nodata = "-9999")
                 nodata, "\n", cells);
 }
 
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
 /// The catchment is the first row.
 class GridFiles : public ::testing::Test {
  protected:
@@ -116,6 +120,10 @@ TEST_F(GridFiles, RefusesWhatIsDamagedOrOfAnotherDomain) {
   EXPECT_THAT(run_.console(), EndsWith("error reading double value #8 from the header of g\n"));
   EXPECT_EQ(ReadFailure(Bytes<double>({3, 2, 1000, 0, 25, kNo, 0, 0, 0, 0, 0, 0, 1})), 22);
 
+  // Corners match when rounded down to whole units; a text cell size matches only exactly.
+  EXPECT_EQ(ReadFailure(Replaced(AsciiGrid("1 2 3 4 5 6"), "1000.7", "1001")), 24);
+  EXPECT_EQ(ReadFailure(Replaced(AsciiGrid("1 2 3 4 5 6"), "cellsize 25", "cellsize 25.000001")),
+            24);
   EXPECT_EQ(ReadFailure(AsciiGrid("1 2 3 4 5 6", "-1")), 24);
   EXPECT_THAT(run_.console(),
               EndsWith("g has not the specified grid measures (in snow)!\nzones.asc g\n"
