@@ -53,7 +53,8 @@ std::vector<std::string> SplitString(std::string_view text, std::string_view del
 /// The offset of `pattern` in `text`: 0 both for a match at the start and for none.
 int StrPos(std::string_view text, std::string_view pattern);
 
-/// Keeps the characters `start` to `start + length`, both included.
+/// Keeps the characters `start` to `start + length`, both included, as far as the text has them.
+/// A negative `start` or `length` leaves the text as it is.
 std::string& SubStrInPlace(std::string& text, int start, int length);
 
 /// Puts `directory` directly before `name`, unless the name starts with '/' or '~'.

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/module.h"
+#include "core/running_statistics.h"
 #include "support/test_run.h"
 
 namespace brumo {
@@ -20,6 +21,10 @@ std::string Bytes(const std::vector<Real>& values) {
 std::string AsciiGrid(std::string_view cells, std::string_view nodata = "-9999") {
   return Concat("ncols 3\nnrows 2\nxllcorner 1000.7\nyllcorner 0\ncellsize 25\nnodata_value ",
                 nodata, "\n", cells);
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  return text.replace(text.find(from), from.size(), to);
 }
 
 /// The catchment is the first row.
@@ -73,6 +78,24 @@ TEST_F(GridFiles, AStackHoldsTheLayersOfACellTogether) {
   }
 }
 
+// The header statistics of a binary grid: values at or just above nodata stay out, and the
+// spread needs weights that add up to more than 2.
+TEST(RunningStatistics, SkipsNodataAndGivesTheSpreadOfThreeOrMore) {
+  RunningStatistics statistics(kNo);
+  EXPECT_EQ(statistics.GetStatistics().mean, kNo);
+  for (const double value : {-9998.5, -9997.9, 1.9}) statistics.AddStatistics(value, 1);
+  const RunningStatistics::Summary two = statistics.GetStatistics();
+  EXPECT_EQ(two.count, 2);
+  EXPECT_EQ(two.minimum, -9997.9);
+  EXPECT_EQ(two.maximum, 1.9);
+  EXPECT_DOUBLE_EQ(two.mean, -4998);  // (-9997.9 + 1.9) / 2
+  EXPECT_EQ(two.standard_deviation, kNo);
+
+  statistics.ResetStatistics(kNo);
+  for (const double value : {5, 5, 5}) statistics.AddStatistics(value, 1);
+  EXPECT_EQ(statistics.GetStatistics().standard_deviation, 0);
+}
+
 TEST(GridFilesOnMapCoordinates, EveryFormatReadsBack) {
   TestRun run({{1, kNo}}, {.xllcorner = 32423457, .yllcorner = 5423457.3, .cellsize = 33.3333333});
   const modelobject module(run.context(), "snow");
@@ -97,6 +120,10 @@ TEST_F(GridFiles, RefusesWhatIsDamagedOrOfAnotherDomain) {
   EXPECT_THAT(run_.console(), EndsWith("error reading double value #8 from the header of g\n"));
   EXPECT_EQ(ReadFailure(Bytes<double>({3, 2, 1000, 0, 25, kNo, 0, 0, 0, 0, 0, 0, 1})), 22);
 
+  // Corners match when rounded down to whole units; a text cell size matches only exactly.
+  EXPECT_EQ(ReadFailure(Replaced(AsciiGrid("1 2 3 4 5 6"), "1000.7", "1001")), 24);
+  EXPECT_EQ(ReadFailure(Replaced(AsciiGrid("1 2 3 4 5 6"), "cellsize 25", "cellsize 25.000001")),
+            24);
   EXPECT_EQ(ReadFailure(AsciiGrid("1 2 3 4 5 6", "-1")), 24);
   EXPECT_THAT(run_.console(),
               EndsWith("g has not the specified grid measures (in snow)!\nzones.asc g\n"

@@ -60,6 +60,19 @@ TEST(Text, RoundsDecimalsAsPrintfDoes) {
   }
 }
 
+TEST(Text, FindsAndCutsSubstrings) {
+  EXPECT_EQ(StrPos("soil_model", "model"), 5);
+  EXPECT_EQ(StrPos("model", "model"), 0);
+  EXPECT_EQ(StrPos("snow", "model"), 0);
+
+  const std::pair<int, int> kCuts[] = {{-1, 2}, {1, -1}, {4, 5}, {9, 0}};
+  const char* const kKept[] = {"abcdef", "abcdef", "ef", ""};
+  for (std::size_t i = 0; i < std::size(kCuts); ++i) {
+    std::string text = "abcdef";
+    EXPECT_EQ(SubStrInPlace(text, kCuts[i].first, kCuts[i].second), kKept[i]) << i;
+  }
+}
+
 TEST(Text, BuildsFileNames) {
   EXPECT_EQ(PrefixPath("out/", "sub/a.grd"), "out/sub/a.grd");
   EXPECT_EQ(PrefixPath("out/", "/data/a.grd"), "/data/a.grd");
