@@ -20,13 +20,17 @@ constexpr double LinearInterpolation(double x0, double y0, double x1, double y1,
 
 constexpr double Product(double a, double b) { return a * b; }
 
+constexpr double WeightedMean(double a, double b, double weight_a, double weight_b) {
+  const double weight = weight_a + weight_b;
+  return weight == 0 ? 0 : (a * weight_a + b * weight_b) / weight;
+}
+
 /// The mean of `a` and `b` weighted by the magnitudes of `volume_a` and `volume_b`, as two flows
 /// mix what they carry; 0 where both are 0.
 constexpr double MixWeighted(double a, double b, double volume_a, double volume_b) {
-  const double weight_a = volume_a < 0 ? -volume_a : volume_a;
-  const double weight_b = volume_b < 0 ? -volume_b : volume_b;
-  const double weight = weight_a + weight_b;
-  return weight == 0 ? 0 : (a * weight_a + b * weight_b) / weight;
+  const double magnitude_a = volume_a < 0 ? -volume_a : volume_a;
+  const double magnitude_b = volume_b < 0 ? -volume_b : volume_b;
+  return WeightedMean(a, b, magnitude_a, magnitude_b);
 }
 
 /// a·b ÷ (b − c), and 0 where b equals c.

@@ -10,7 +10,9 @@ TEST(Numerics, InterpolateAndMix) {
   EXPECT_DOUBLE_EQ(LinearInterpolation(1, 10, 3, 20, 5), 30);  // beyond the points
   EXPECT_DOUBLE_EQ(LinearInterpolation(1, 10, 1, 20, 5), 10);
   EXPECT_DOUBLE_EQ(Product(3, 4), 12);
-  EXPECT_DOUBLE_EQ(MixWeighted(10, 20, 1, -3), 17.5);  // (10·1 + 20·3) / 4
+  EXPECT_DOUBLE_EQ(WeightedMean(10, 20, 1, 3), 17.5);  // (10·1 + 20·3) / 4
+  EXPECT_DOUBLE_EQ(WeightedMean(10, 20, 1, -1), 0);
+  EXPECT_DOUBLE_EQ(MixWeighted(10, 20, 1, -3), 17.5);
   EXPECT_DOUBLE_EQ(MixWeighted(10, 20, 0, 0), 0);
   EXPECT_DOUBLE_EQ(ScaledRatio(2, 5, 3), 5);  // 2·5 / (5 − 3)
   EXPECT_DOUBLE_EQ(ScaledRatio(2, 5, 5), 0);
