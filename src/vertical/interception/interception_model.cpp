@@ -116,26 +116,27 @@ void interzeptionsmodellklasse::CatchWater(CellRange block, const Vegetation& la
 void interzeptionsmodellklasse::Evaporate(CellRange block, const Vegetation& layer,
                                           Results& results) {
   Results& total = results_[0];
+  Grid& transpiration = layer.potential_transpiration;
+  Grid& total_transpiration = *total_potential_transpiration_;
   if (method_ == InterceptionMethod::kNoEvaporation) {
     ForEachCellIn(block, [&](Cell cell) { total.storage[cell] += results.storage[cell]; });
-    return;
-  }
-  Grid& transpiration = layer.potential_transpiration;
-  const Grid& demand = method_ == InterceptionMethod::kPotentialTranspiration
-                           ? transpiration
-                           : layer.wet_canopy_evaporation;
-  Grid& total_transpiration = *total_potential_transpiration_;
-  ForEachCellIn(block, [&](Cell cell) {
-    const double evaporation = EvaporateFromCanopy(results.storage[cell], demand[cell]);
-    results.evaporation[cell] = evaporation;
-    total.evaporation[cell] += evaporation;
-    total.storage[cell] += results.storage[cell];
+  } else {
+    const Grid& demand = method_ == InterceptionMethod::kPotentialTranspiration
+                             ? transpiration
+                             : layer.wet_canopy_evaporation;
+    ForEachCellIn(block, [&](Cell cell) {
+      const double evaporation = EvaporateFromCanopy(results.storage[cell], demand[cell]);
+      results.evaporation[cell] = evaporation;
+      total.evaporation[cell] += evaporation;
+      total.storage[cell] += results.storage[cell];
 
-    // The energy that has dried the leaves is lost to transpiration.
-    const double forgone = std::min(transpiration[cell], evaporation);
-    transpiration[cell] -= forgone;
-    total_transpiration[cell] -= forgone;
-  });
+      // The energy that has dried the leaves is lost to transpiration.
+      const double forgone = std::min(transpiration[cell], evaporation);
+      transpiration[cell] -= forgone;
+      total_transpiration[cell] -= forgone;
+    });
+  }
+  // A single layer stands for the whole cell, whatever the method.
   if (layers_.size() > 1) return;
   for (const Cell cell : block) {
     if (glaciers_.Share(cell) < 1) total_transpiration[cell] = transpiration[cell];

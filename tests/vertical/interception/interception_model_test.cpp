@@ -70,10 +70,14 @@ TEST(Interception, Method2HasItsOwnDemandAndOtherMethodsNone) {
   for (const int method : {2, 0}) {
     Forest run({{1, 2, 3}});
     run.Build(method);
+    // The soil's demand is part of the total, but a single layer hands its own to the cell.
+    run.grid("pot_transpiration0").Fill(0.8);
     run.Step(10);
     using Cells = std::vector<double>;
     run.Expect("interception_evaporation0", method == 2 ? Cells{1, 1.5, 0} : Cells{0, 0, 0});
-    run.Expect("pot_transpiration1", method == 2 ? Cells{0, 0, 0.5} : Cells{0.5, 0.5, 0.5});
+    const Cells transpiration = method == 2 ? Cells{0, 0, 0.5} : Cells{0.5, 0.5, 0.5};
+    run.Expect("pot_transpiration1", transpiration);
+    run.Expect("pot_transpiration0", transpiration);
   }
 }
 
