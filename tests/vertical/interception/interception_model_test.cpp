@@ -106,6 +106,18 @@ TEST(Interception, GlaciersCountAsZeroAndPassNothingOnWhereTheyCoverTheCell) {
   EXPECT_NEAR(TableColumn("throughfall.txt", 0).at(0), (9 + 4.5 + 0) / 3, 1e-5);
 }
 
+TEST(Interception, WithoutEvapotranspirationMissesTheDemandOfTheWholeCellFirst) {
+  TestRun run(Rows{{1}});
+  for (const char* grid :
+       {"precipitation", "landuse1", "leaf_area_index1", "vegetation_coverage_degree1"}) {
+    run.AddGrid(grid, 1);
+  }
+  run.SetControlFile("[interception_model]\n" + InterceptionSection(1, false, "1440"));
+  const ParameterTables tables;
+  EXPECT_EQ(FailureCode([&] { interzeptionsmodellklasse model(run.context(), tables); }), 33);
+  EXPECT_THAT(run.console(), HasSubstr("pot_transpiration0"));
+}
+
 TEST(Interception, PrefersTheOutflowOfTheSnowAndStartsFromItsFiles) {
   Forest run({{2, 2, 2}});
   run.AddGrid("snowcover_outflow", 2);
