@@ -56,6 +56,18 @@ TEST(SnowRun, TheCombinationMethodRefreezesAndMeltsUnderRain) {
   EXPECT_THAT(Series("snow_outflow"), SeriesNear({0, 0, 0, 110 - 1.1 * 94.78}));
 }
 
+TEST(SnowRun, RainBelowTheMeltingPointRefreezesAlsoOnBareGround) {
+  // With a transition of negative width all falls as rain above 0 °C, and freezes below 0.5 °C.
+  SnowScenario scenario(1, {.method = 3, .transzone = -1, .T0R = 1, .T0 = 0.5});
+  scenario.AddMeteo("temperature", 0.3);
+  scenario.AddMeteo("precipitation", {10, 0});
+  scenario.AddMeteo("wind_speed", 2);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // 0.5 · 2 · 0.2 / 2 = 0.1 mm freeze, and hold a tenth of their weight of water.
+  EXPECT_THAT(Series("rain"), ElementsAre(10, 0));
+  EXPECT_THAT(Series("snow_outflow"), SeriesNear({10 - 0.1 - 0.01, 0}));
+}
+
 TEST(SnowRun, ADailyStepIsSplitIntoNightAndDay) {
   Scenario scenario;
   scenario.SetPeriod({2001, 1, 1, 24}, {2001, 1, 1, 24});
@@ -157,6 +169,7 @@ TEST(PermafrostRun, AYearLeavesTheCapacityOfTheSoilAsItWas) {
   scenario.AddVariableGrid("available_soil_moisture", 100, 300);
   scenario.AddVariableGrid("root_depth1", 0.5, 100);
   std::vector<double> temperature;
+  temperature.reserve(730);
   for (int step = 0; step < 730; ++step) temperature.push_back(-12 * std::cos(step / 116.2));
   scenario.AddMeteo("temperature", temperature);
   scenario.AddMeteo("precipitation", 1);

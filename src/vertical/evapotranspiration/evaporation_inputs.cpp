@@ -14,6 +14,20 @@ namespace {
              "-------------------------------------------------------------------\n");
 }
 
+/// Penman-Monteith links them later. A missing one ends the run here, before any grid is
+/// registered.
+void RequireVegetation(const modelobject& module, int layer_count) {
+  module.GetGridIndex("wind_speed");
+  for (int layer = 1; layer <= layer_count; ++layer) {
+    for (const std::string_view name :
+         {"leaf_area_index", "vegetation_coverage_degree", "SurfaceCanopyResistance",
+          "SurfaceIntercepResistance", "RoughnessLength"}) {
+      module.GetGridIndex(Concat(name, layer));
+    }
+  }
+  module.GetGridIndex("SurfaceEvaporationResistance");
+}
+
 }  // namespace
 
 EvaporationInputs::EvaporationInputs(const modelobject& module,
@@ -33,9 +47,12 @@ EvaporationInputs::EvaporationInputs(const modelobject& module,
     if (!temperature) temperature = &module.GetGrid("temperature");
   }
   elevation = &module.GetGrid("[elevation_model]");
+  const bool is_penman_monteith = method == EtMethod::kPenmanMonteith;
+  if (is_penman_monteith && settings.layer_count > 1) module.GetGridIndex("landuse");
   for (int layer = 1; layer <= settings.layer_count; ++layer) {
     landuse_.push_back(&module.GetGrid(Concat("landuse", layer)));
   }
+  if (is_penman_monteith) RequireVegetation(module, settings.layer_count);
   if (settings.needs_radiation()) albedo_ = &module.GetGrid("albedo");
   night_temperature =
       settings.splits_temperature() ? &module.GetGrid("temperature_night") : temperature;

@@ -1,7 +1,5 @@
 #include "vertical/evapotranspiration/sky.h"
 
-#include <numbers>
-
 namespace brumo {
 
 std::vector<double> SolveQuadratic(double p, double q) {
@@ -28,8 +26,9 @@ std::optional<double> SunshineThreshold(const std::array<double, 4>& CS) {
 }
 
 double Transmissivity::At(const Date& date) const {
+  constexpr double kPiOfTheSeason = 3.14159265359;  // rounded, as calibrated runs had it
   const double days_since_solstice = 30.5 * (date.month - 1.0) + 10 + date.day;
-  return mean + amplitude * std::cos(2 * std::numbers::pi * days_since_solstice / 365);
+  return mean + amplitude * std::cos(2 * kPiOfTheSeason * days_since_solstice / 365);
 }
 
 ClearSky::ClearSky(const Date& date, const GeographicPosition& position, const DayNight& parts,

@@ -1,6 +1,8 @@
 #include "vertical/interception/interception_model.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/build_info.h"
 #include "vertical/interception/canopy.h"
@@ -37,17 +39,28 @@ void interzeptionsmodellklasse::LinkGrids(int layer_count) {
   const auto grid = [&](std::string_view name, int layer) -> Grid& {
     return GetGrid(Concat(name, layer));
   };
+  // The vegetation first and then the demands, so that a run without evapotranspiration is told
+  // that "pot_transpiration0" is missing.
+  std::vector<std::array<const Grid*, 3>> vegetation;
   for (int k = 1; k <= layer_count; ++k) {
-    layers_.push_back({.landuse = grid("landuse", k),
-                       .leaf_area_index = grid("leaf_area_index", k),
-                       .coverage = grid("vegetation_coverage_degree", k),
-                       .potential_transpiration = grid("pot_transpiration", k),
-                       .wet_canopy_evaporation = grid("potential_InterceptionEvap", k)});
+    vegetation.push_back(
+        {&grid("landuse", k), &grid("leaf_area_index", k), &grid("vegetation_coverage_degree", k)});
   }
-  total_potential_transpiration_ = &grid("pot_transpiration", 0);
-  // These are not used, but a run without them lacks the evapotranspiration model.
-  grid("potential_InterceptionEvap", 0);
-  for (int k = 0; k <= layer_count; ++k) grid("real_transpiration", k);
+  std::vector<std::pair<Grid*, const Grid*>> demands;
+  for (int k = 0; k <= layer_count; ++k) {
+    // A braced list is evaluated from the left.
+    demands.push_back({&grid("pot_transpiration", k), &grid("potential_InterceptionEvap", k)});
+    grid("real_transpiration", k);  // not used, but a sign of the evapotranspiration model
+  }
+  total_potential_transpiration_ = demands[0].first;
+  for (int k = 1; k <= layer_count; ++k) {
+    const auto [landuse, leaf_area_index, coverage] = vegetation[k - 1];
+    layers_.push_back({.landuse = *landuse,
+                       .leaf_area_index = *leaf_area_index,
+                       .coverage = *coverage,
+                       .potential_transpiration = *demands[k].first,
+                       .wet_canopy_evaporation = *demands[k].second});
+  }
 
   water_ = &GetGrid(GetGridIndexOf3("snowcover_outflow", "precipitation", "ungueltiger_Name"));
   glaciers_ = GlacierCover::Find(*this);
@@ -116,26 +129,27 @@ void interzeptionsmodellklasse::CatchWater(CellRange block, const Vegetation& la
 void interzeptionsmodellklasse::Evaporate(CellRange block, const Vegetation& layer,
                                           Results& results) {
   Results& total = results_[0];
+  Grid& transpiration = layer.potential_transpiration;
+  Grid& total_transpiration = *total_potential_transpiration_;
   if (method_ == InterceptionMethod::kNoEvaporation) {
     ForEachCellIn(block, [&](Cell cell) { total.storage[cell] += results.storage[cell]; });
-    return;
-  }
-  Grid& transpiration = layer.potential_transpiration;
-  const Grid& demand = method_ == InterceptionMethod::kPotentialTranspiration
-                           ? transpiration
-                           : layer.wet_canopy_evaporation;
-  Grid& total_transpiration = *total_potential_transpiration_;
-  ForEachCellIn(block, [&](Cell cell) {
-    const double evaporation = EvaporateFromCanopy(results.storage[cell], demand[cell]);
-    results.evaporation[cell] = evaporation;
-    total.evaporation[cell] += evaporation;
-    total.storage[cell] += results.storage[cell];
+  } else {
+    const Grid& demand = method_ == InterceptionMethod::kPotentialTranspiration
+                             ? transpiration
+                             : layer.wet_canopy_evaporation;
+    ForEachCellIn(block, [&](Cell cell) {
+      const double evaporation = EvaporateFromCanopy(results.storage[cell], demand[cell]);
+      results.evaporation[cell] = evaporation;
+      total.evaporation[cell] += evaporation;
+      total.storage[cell] += results.storage[cell];
 
-    // The energy that has dried the leaves is lost to transpiration.
-    const double forgone = std::min(transpiration[cell], evaporation);
-    transpiration[cell] -= forgone;
-    total_transpiration[cell] -= forgone;
-  });
+      // The energy that has dried the leaves is lost to transpiration.
+      const double forgone = std::min(transpiration[cell], evaporation);
+      transpiration[cell] -= forgone;
+      total_transpiration[cell] -= forgone;
+    });
+  }
+  // A single layer stands for the whole cell, whatever the method.
   if (layers_.size() > 1) return;
   for (const Cell cell : block) {
     if (glaciers_.Share(cell) < 1) total_transpiration[cell] = transpiration[cell];

@@ -131,9 +131,10 @@ inline void schneemodellklasse::StepOnGround(Cell cell, const Step& step) {
   results_->StorePrecipitation(cell, precipitation, day.snow_share);
 }
 
+/// Nor may it refreeze rain, which a transition zone of negative width would allow.
 inline bool schneemodellklasse::IsTooWarmForSnow(Cell cell) const {
-  return std::min(inputs_->temperature(cell), inputs_->night_temperature(cell)) >
-         parameters_.transition.warm_end();
+  const double coldest = std::min(inputs_->temperature(cell), inputs_->night_temperature(cell));
+  return coldest > parameters_.transition.warm_end() && coldest > parameters_.melt.T0;
 }
 
 inline double schneemodellklasse::PartitionAndMelt(Cell cell, SnowPack& pack, const SnowMelt& melt,

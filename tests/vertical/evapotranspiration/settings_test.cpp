@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "vertical/evapotranspiration/meadow.h"
 #include "vertical/evapotranspiration/sky.h"
 
@@ -49,6 +51,16 @@ TEST(EvapotranspirationSettings, AreRefusedWithACodeAndAReason) {
         << known.message;
     EXPECT_THAT(run.console(), ::testing::HasSubstr(known.message));
   }
+}
+
+TEST(EvapotranspirationSettings, AMissingInputEndsTheRunBeforeAnyOutputIsMade) {
+  Meadow run({{"sunshine_duration", 0.6}, {"air_humidity", 0.7}});
+  for (const char* name : {"wind_speed", "albedo"}) {
+    run.context().grids.Find(name)->identifier += "_unused";
+  }
+  EXPECT_EQ(FailureCode([&] { run.Build({}); }), 33);
+  EXPECT_THAT(run.console(), ::testing::HasSubstr("wind_speed not found"));
+  EXPECT_FALSE(std::filesystem::exists("etp.txt"));
 }
 
 }  // namespace

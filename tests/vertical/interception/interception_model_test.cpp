@@ -70,10 +70,14 @@ TEST(Interception, Method2HasItsOwnDemandAndOtherMethodsNone) {
   for (const int method : {2, 0}) {
     Forest run({{1, 2, 3}});
     run.Build(method);
+    // The soil's demand is part of the total, but a single layer hands its own to the cell.
+    run.grid("pot_transpiration0").Fill(0.8);
     run.Step(10);
     using Cells = std::vector<double>;
     run.Expect("interception_evaporation0", method == 2 ? Cells{1, 1.5, 0} : Cells{0, 0, 0});
-    run.Expect("pot_transpiration1", method == 2 ? Cells{0, 0, 0.5} : Cells{0.5, 0.5, 0.5});
+    const Cells transpiration = method == 2 ? Cells{0, 0, 0.5} : Cells{0.5, 0.5, 0.5};
+    run.Expect("pot_transpiration1", transpiration);
+    run.Expect("pot_transpiration0", transpiration);
   }
 }
 
@@ -100,6 +104,18 @@ TEST(Interception, GlaciersCountAsZeroAndPassNothingOnWhereTheyCoverTheCell) {
   run.Expect("throughfall0", {9, 9, 0});
   run.Expect("pot_transpiration0", {0, 0, 0.5});
   EXPECT_NEAR(TableColumn("throughfall.txt", 0).at(0), (9 + 4.5 + 0) / 3, 1e-5);
+}
+
+TEST(Interception, WithoutEvapotranspirationMissesTheDemandOfTheWholeCellFirst) {
+  TestRun run(Rows{{1}});
+  for (const char* grid :
+       {"precipitation", "landuse1", "leaf_area_index1", "vegetation_coverage_degree1"}) {
+    run.AddGrid(grid, 1);
+  }
+  run.SetControlFile("[interception_model]\n" + InterceptionSection(1, false, "1440"));
+  const ParameterTables tables;
+  EXPECT_EQ(FailureCode([&] { interzeptionsmodellklasse model(run.context(), tables); }), 33);
+  EXPECT_THAT(run.console(), HasSubstr("pot_transpiration0"));
 }
 
 TEST(Interception, PrefersTheOutflowOfTheSnowAndStartsFromItsFiles) {
