@@ -1,5 +1,6 @@
 // Steering whole runs: the Ctrl-C menu with a real SIGINT, and several control files in one call.
 #include <filesystem>
+#include <functional>
 
 #include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
@@ -299,6 +300,50 @@ TEST(WholeRun, ModulesThatAreOffAreBuiltAndReleasedButDoNothing) {
   EXPECT_THAT(result.console, Not(HasSubstr("(time of meteo data)")));
   ExpectLinesInOrder(result.console, kReleases);
   EXPECT_THAT(FilesIn("out"), Not(Contains("state.txt")));
+}
+
+TEST(WholeRun, AModuleThatLacksAGridItNeedsNamesItAndTheModule) {
+  struct Case {
+    const char* what;
+    std::function<void(Scenario&)> switch_on;
+    int code;
+    std::string message;
+  };
+  const auto needed = [](std::string_view grid, std::string_view module) {
+    return Concat(grid, " not found in memory,\nThese data are needed within ", module);
+  };
+  const Case kCases[] = {
+      {"snow without precipitation", [](Scenario& scenario) { SwitchOnSnowModel(scenario, {{1}}); },
+       33, needed("precipitation", "snow_model")},
+      {"interception without evapotranspiration",
+       [](Scenario& scenario) {
+         scenario.AddStandardGrid("landuse", 1);
+         scenario.AddVariableGrid("albedo", 0.2);
+         scenario.SetSection("interception_model", InterceptionSection(1));
+       },
+       33, needed("pot_transpiration0", "interception_model")},
+      {"evapotranspiration without a soil",
+       [](Scenario& scenario) {
+         scenario.SetSection("evapotranspiration", EvapotranspirationSection{}.Text());
+         scenario.AddStandardGrid("landuse", 1);
+         scenario.AddStandardGrid("soil_types", 1);
+         scenario.AddVariableGrid("albedo", 0.2);
+         AddFairWeather(scenario);
+       },
+       33, needed("soil_storage", "evapotranspiration")},
+      {"routing without a soil model",
+       [](Scenario& scenario) {
+         scenario.AddStandardGrid("zonegrid_soilmodel", 1);
+         scenario.SetSection("routing_model", RoutingSection{}.Text());
+       },
+       43, "No valid discharges for discharge routing!"},
+  };
+  for (const Case& test : kCases) {
+    Scenario scenario;
+    scenario.AddMeteo("temperature", 3);
+    test.switch_on(scenario);
+    EXPECT_TRUE(FailedWith(scenario.Run(), test.code, test.message)) << test.what;
+  }
 }
 
 TEST(SeveralControlFiles, GiveTheOutputsOfSeparateCalls) {

@@ -37,6 +37,19 @@ void interzeptionsmodellklasse::LinkGrids(int layer_count) {
   const auto grid = [&](std::string_view name, int layer) -> Grid& {
     return GetGrid(Concat(name, layer));
   };
+  // Sought in this order, which decides the grid that a failure names. Those of the whole cell and
+  // `real_transpiration` are not used, but a run without them lacks the evapotranspiration model.
+  for (int k = 1; k <= layer_count; ++k) {
+    for (const char* name : {"landuse", "leaf_area_index", "vegetation_coverage_degree"}) {
+      grid(name, k);
+    }
+  }
+  for (int k = 0; k <= layer_count; ++k) {
+    for (const char* name :
+         {"pot_transpiration", "potential_InterceptionEvap", "real_transpiration"}) {
+      grid(name, k);
+    }
+  }
   for (int k = 1; k <= layer_count; ++k) {
     layers_.push_back({.landuse = grid("landuse", k),
                        .leaf_area_index = grid("leaf_area_index", k),
@@ -45,9 +58,6 @@ void interzeptionsmodellklasse::LinkGrids(int layer_count) {
                        .wet_canopy_evaporation = grid("potential_InterceptionEvap", k)});
   }
   total_potential_transpiration_ = &grid("pot_transpiration", 0);
-  // These are not used, but a run without them lacks the evapotranspiration model.
-  grid("potential_InterceptionEvap", 0);
-  for (int k = 0; k <= layer_count; ++k) grid("real_transpiration", k);
 
   water_ = &GetGrid(GetGridIndexOf3("snowcover_outflow", "precipitation", "ungueltiger_Name"));
   glaciers_ = GlacierCover::Find(*this);
