@@ -228,7 +228,9 @@ const std::vector<std::string> kReleases = {"meteointerpolators are freed...",
                                             "deleting module evapotranspiration",
                                             "deleting module radiation_correction",
                                             "deleting module RegionalSuperposition",
-                                            "deleting module precipitation_correction"};
+                                            "deleting module precipitation_correction",
+                                            "deleting module tracer_ini",
+                                            "deleting module defaults"};
 
 TEST(WholeRun, BuildsStepsAndReleasesItsModulesInTheirFixedOrder) {
   BusyRiver scenario;
@@ -300,6 +302,11 @@ TEST(WholeRun, ModulesThatAreOffAreBuiltAndReleasedButDoNothing) {
   EXPECT_THAT(result.console, Not(HasSubstr("(time of meteo data)")));
   ExpectLinesInOrder(result.console, kReleases);
   EXPECT_THAT(FilesIn("out"), Not(Contains("state.txt")));
+
+  // Its step must still reach from a time stamp to the end of its step.
+  scenario.SetSection("output_interval", "1\n0\n0\n1440\nDefaultOutputDirectory = out/");
+  scenario.SetSection("snow_model", "0\n60");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 63, "the module snow_model"));
 }
 
 TEST(WholeRun, AModuleThatLacksAGridItNeedsNamesItAndTheModule) {
