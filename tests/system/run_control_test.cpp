@@ -322,6 +322,13 @@ TEST(WholeRun, AModuleThatLacksAGridItNeedsNamesItAndTheModule) {
   const Case kCases[] = {
       {"snow without precipitation", [](Scenario& scenario) { SwitchOnSnowModel(scenario, {{1}}); },
        33, needed("precipitation", "snow_model")},
+      {"daily snow, when the radiation correction is told of shorter steps",
+       [](Scenario& scenario) {
+         SwitchOnSnowModel(scenario, {{1}});
+         scenario.AddMeteo("precipitation", 1);
+         scenario.SetSection("radiation_correction", "0\n720");
+       },
+       33, needed("temperature_night", "snow_model")},
       {"interception without evapotranspiration",
        [](Scenario& scenario) {
          scenario.AddStandardGrid("landuse", 1);
