@@ -1,5 +1,6 @@
 // Steering whole runs: the Ctrl-C menu with a real SIGINT, and several control files in one call.
 #include <filesystem>
+#include <functional>
 
 #include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
@@ -198,6 +199,165 @@ TEST(CtrlCInTheLastStep, IsNotedOnceAndOnlyChangesTheExitCode) {
   EXPECT_EQ(Count(result.console, kNotice), 1);
   EXPECT_EQ(Count(result.console, kQuestion), 0);
   EXPECT_THAT(GridValues("out/rain.asc"), SizeIs(3600));
+}
+
+/// Each of `lines` begins a line of `text`, in this order.
+void ExpectLinesInOrder(std::string_view text, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = text.find("\n" + line, at);
+    ASSERT_NE(found, text.npos) << "missing, or out of order: " << line;
+    at = found + line.size() + 1;
+  }
+}
+
+std::string BuildLine(std::string_view unit) { return Concat("file ", unit, ", compiled at "); }
+
+/// The start of the line that a module writes when it begins a step.
+std::string ProgressLine(std::string_view module, std::string_view date) {
+  constexpr std::size_t kWidth = 20;
+  return Concat(std::string(kWidth - module.size(), ' '), module, " ", date, " ");
+}
+
+/// Every module that is released says so, in this order, after the meteorological inputs.
+const std::vector<std::string> kReleases = {"meteointerpolators are freed...",
+                                            "deleting module routing_model",
+                                            "deleting module soil_model",
+                                            "deleting module interception_model",
+                                            "deleting module snow_model",
+                                            "deleting module evapotranspiration",
+                                            "deleting module radiation_correction",
+                                            "deleting module RegionalSuperposition",
+                                            "deleting module precipitation_correction",
+                                            "deleting module tracer_ini",
+                                            "deleting module defaults"};
+
+TEST(WholeRun, BuildsStepsAndReleasesItsModulesInTheirFixedOrder) {
+  BusyRiver scenario;
+  scenario.SetHours(1, 2);
+  const ProgramResult result = scenario.Run();
+  ASSERT_TRUE(Succeeded(result));
+
+  ExpectLinesInOrder(result.console, {BuildLine("modappli"),
+                                      BuildLine("defltuzr"),
+                                      BuildLine("meteoint"),
+                                      "initializing interpolator for precipitation",
+                                      BuildLine("meteoint"),
+                                      "initializing interpolator for temperature",
+                                      "initializing module RegionalSuperposition",
+                                      "initializing module radiation_correction",
+                                      BuildLine("expokorr"),
+                                      "initializing module evapotranspiration",
+                                      BuildLine("etpetr"),
+                                      "initializing module snow_model",
+                                      BuildLine("snowmod"),
+                                      "ranking zones from zonegrid_soilmodel for snow_model",
+                                      "initializing module interception_model",
+                                      BuildLine("interzep"),
+                                      "initializing module soil_model",
+                                      BuildLine("bodenmod"),
+                                      "ranking zones from zonegrid_soilmodel for soil_model",
+                                      "initialisieren infiltration_model",
+                                      BuildLine("infilt"),
+                                      "initializing module routing_model",
+                                      BuildLine("abfluss"),
+                                      "initializing module special_output",
+                                      BuildLine("teilmod")});
+  // The water goes from the sky to the gauge, in both steps.
+  for (const std::string date : {"1.1.2001 1. h", "1.1.2001 2. h"}) {
+    ExpectLinesInOrder(
+        result.console,
+        {ProgressLine("precipitation", date), ProgressLine("temperature", date),
+         ProgressLine("radiation_correction", date), ProgressLine("pot. evaptranspir.", date),
+         ProgressLine("snow_model", date), ProgressLine("snow_evaporation", date),
+         ProgressLine("interception_model", date), ProgressLine("infiltration_model", date),
+         ProgressLine("soil_model", date), ProgressLine("real evapotranspir.", date),
+         ProgressLine("routing_model", date)});
+  }
+  ExpectLinesInOrder(result.console, kReleases);
+  // The modules add their sections to the state in the order of their release.
+  ExpectLinesInOrder("\n" + FileText("out/state.txt"),
+                     {"[routing_model]", "[soil_model]", "[snow_model]"});
+}
+
+TEST(WholeRun, ModulesThatAreOffAreBuiltAndReleasedButDoNothing) {
+  Scenario scenario;
+  scenario.SetSection("output_interval", "1\n0\n0\n0\nDefaultOutputDirectory = out/");
+  scenario.AddMeteo("precipitation", {4, 0, 2});
+  scenario.AddMeteo("temperature", 3);
+  const ProgramResult result = scenario.Run();
+  ASSERT_TRUE(Succeeded(result));
+
+  ExpectLinesInOrder(
+      result.console,
+      {"initializing module radiation_correction", "initializing module evapotranspiration",
+       "initializing module snow_model", "initializing module interception_model",
+       "initializing module soil_model", "initialisieren infiltration_model",
+       "initializing module routing_model", "initializing module special_output"});
+  for (const char* unit :
+       {"expokorr", "etpetr", "snowmod", "interzep", "bodenmod", "infilt", "abfluss", "teilmod"}) {
+    EXPECT_THAT(result.console, Not(HasSubstr(BuildLine(unit)))) << unit;
+  }
+  EXPECT_THAT(result.console, HasSubstr(ProgressLine("precipitation", "3.1.2001 24. h")));
+  EXPECT_THAT(result.console, Not(HasSubstr("(time of meteo data)")));
+  ExpectLinesInOrder(result.console, kReleases);
+  EXPECT_THAT(FilesIn("out"), Not(Contains("state.txt")));
+
+  // Its step must still reach from a time stamp to the end of its step.
+  scenario.SetSection("output_interval", "1\n0\n0\n1440\nDefaultOutputDirectory = out/");
+  scenario.SetSection("snow_model", "0\n60");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 63, "the module snow_model"));
+}
+
+TEST(WholeRun, AModuleThatLacksAGridItNeedsNamesItAndTheModule) {
+  struct Case {
+    const char* what;
+    std::function<void(Scenario&)> switch_on;
+    int code;
+    std::string message;
+  };
+  const auto needed = [](std::string_view grid, std::string_view module) {
+    return Concat(grid, " not found in memory,\nThese data are needed within ", module);
+  };
+  const Case kCases[] = {
+      {"snow without precipitation", [](Scenario& scenario) { SwitchOnSnowModel(scenario, {{1}}); },
+       33, needed("precipitation", "snow_model")},
+      {"daily snow, when the radiation correction is told of shorter steps",
+       [](Scenario& scenario) {
+         SwitchOnSnowModel(scenario, {{1}});
+         scenario.AddMeteo("precipitation", 1);
+         scenario.SetSection("radiation_correction", "0\n720");
+       },
+       33, needed("temperature_night", "snow_model")},
+      {"interception without evapotranspiration",
+       [](Scenario& scenario) {
+         scenario.AddStandardGrid("landuse", 1);
+         scenario.AddVariableGrid("albedo", 0.2);
+         scenario.SetSection("interception_model", InterceptionSection(1));
+       },
+       33, needed("pot_transpiration0", "interception_model")},
+      {"evapotranspiration without a soil",
+       [](Scenario& scenario) {
+         scenario.SetSection("evapotranspiration", EvapotranspirationSection{}.Text());
+         scenario.AddStandardGrid("landuse", 1);
+         scenario.AddStandardGrid("soil_types", 1);
+         scenario.AddVariableGrid("albedo", 0.2);
+         AddFairWeather(scenario);
+       },
+       33, needed("soil_storage", "evapotranspiration")},
+      {"routing without a soil model",
+       [](Scenario& scenario) {
+         scenario.AddStandardGrid("zonegrid_soilmodel", 1);
+         scenario.SetSection("routing_model", RoutingSection{}.Text());
+       },
+       43, "No valid discharges for discharge routing!"},
+  };
+  for (const Case& test : kCases) {
+    Scenario scenario;
+    scenario.AddMeteo("temperature", 3);
+    test.switch_on(scenario);
+    EXPECT_TRUE(FailedWith(scenario.Run(), test.code, test.message)) << test.what;
+  }
 }
 
 TEST(SeveralControlFiles, GiveTheOutputsOfSeparateCalls) {
