@@ -11,10 +11,30 @@
 
 namespace brumo {
 
+/// What a warm start reads, as the soil model's read mode gives it.
+enum class StorageReadMode {
+  kNothing,           // 0
+  kGridsAndSections,  // 1: the soil's storage grids, and every section of the file
+  kSoilSectionOnly,   // 2 or 4: the snow's section is not written either
+  kSections,          // 3, or any other number
+};
+
+inline StorageReadMode StorageReadModeOf(int number) {
+  if (number == 0) return StorageReadMode::kNothing;
+  if (number == 1) return StorageReadMode::kGridsAndSections;
+  if (number == 2 || number == 4) return StorageReadMode::kSoilSectionOnly;
+  return StorageReadMode::kSections;
+}
+
 /// What the soil model's section says about the file; it holds for the other modules too.
 struct StorageSettings {
   std::optional<std::string> file_name;  // none while the soil model is off
-  int read_mode = 0;                     // StorageReadMode
+  StorageReadMode read_mode = StorageReadMode::kNothing;
+
+  /// Those of the routing and of the glaciers, which the snow model keeps.
+  bool ReadsOtherSections() const {
+    return read_mode != StorageReadMode::kNothing && read_mode != StorageReadMode::kSoilSectionOnly;
+  }
 };
 
 /// Collects the sections while the modules are released, and then replaces the file whole.

@@ -8,7 +8,8 @@
 namespace brumo {
 namespace {
 
-constexpr double kUpperDepth = 4;  // m
+// Depths below the top and the spacing of the levels within them, in m.
+constexpr double kUpperDepth = 4;
 constexpr double kUpperStep = 0.01;
 constexpr double kMiddleDepth = 10;
 constexpr double kMiddleStep = 0.02;

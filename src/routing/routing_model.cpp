@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kFlowControlGaugesReplaceFlows = 2;
 
-bool ReadsRoutingState(int read_mode) { return read_mode != 0 && read_mode != 2 && read_mode != 4; }
-
 std::string_view DischargeTitle(DischargeUnit unit) {
   switch (unit) {
     case DischargeUnit::kMillimetresPerStep:
@@ -183,7 +181,7 @@ double abflussmodellklasse::OutputUnitsPerMm(int zone) const {
 
 void abflussmodellklasse::ReadStorageContents(const StorageSettings& storage) {
   storage_file_name_ = storage.file_name;
-  if (!storage.file_name || !ReadsRoutingState(storage.read_mode)) return;
+  if (!storage.file_name || !storage.ReadsOtherSections()) return;
   const std::string path = settings().InputPath(*storage.file_name);
   const std::optional<std::string> text = ReadTextFile(path);
   if (!text) diag().Fatal(ErrorCode::kStorageFileOpen, "error opening storage content file ", path);

@@ -8,7 +8,7 @@
 namespace brumo {
 namespace {
 
-constexpr double kEast = 1.570796326795;  // azimuths
+constexpr double kEast = 1.570796326795;  // azimuths, in radians from north
 constexpr double kSouth = 3.14159265359;
 constexpr double kWest = 4.7123889803850005;
 constexpr double kCosineOfDiagonal = 0.707106781;

@@ -60,10 +60,10 @@ void schneemodellklasse::ReadLakeSettings() {
 }
 
 void schneemodellklasse::ReadStorageContents(const StorageSettings& storage) {
-  const bool for_soil_only = storage.read_mode == 2 || storage.read_mode == 4;
+  const bool for_soil_only = storage.read_mode == StorageReadMode::kSoilSectionOnly;
   if (!IsOn() || for_soil_only || !storage.file_name) return;
   storage_file_ = storage.file_name;
-  if (storage.read_mode == 0 || !glaciers_) return;
+  if (!storage.ReadsOtherSections() || !glaciers_) return;
   ReadSnowSection(diag(), settings().InputPath(*storage.file_name), glaciers_->runoff().storages());
 }
 

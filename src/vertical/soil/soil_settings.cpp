@@ -44,7 +44,8 @@ SoilSettings ReadSoilSettings(SectionReader& section) {
 }
 
 StorageSettings ReadStorageSettings(SectionReader& section) {
-  const int read_mode = section.ReadValue<int>("read control parameter for storage grids for ");
+  const StorageReadMode read_mode =
+      StorageReadModeOf(section.ReadValue<int>("read control parameter for storage grids for "));
   return {.file_name = section.ReadValue<std::string>("name of the storage content file "),
           .read_mode = read_mode};
 }

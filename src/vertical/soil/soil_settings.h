@@ -30,7 +30,11 @@ SoilSettings ReadSoilSettings(SectionReader& section);
 /// The two lines after the table.
 StorageSettings ReadStorageSettings(SectionReader& section);
 
-inline bool ReadsStorageGrids(const StorageSettings& storage) { return storage.read_mode == 1; }
-inline bool ReadsSoilSection(const StorageSettings& storage) { return storage.read_mode != 0; }
+inline bool ReadsStorageGrids(const StorageSettings& storage) {
+  return storage.read_mode == StorageReadMode::kGridsAndSections;
+}
+inline bool ReadsSoilSection(const StorageSettings& storage) {
+  return storage.read_mode != StorageReadMode::kNothing;
+}
 
 }  // namespace brumo
