@@ -172,6 +172,7 @@ TEST(Routing, GoodnessOfFitMatchesAHandCalculationAtItsLags) {
 }
 
 TEST(Routing, ObservationsReplaceTheSimulatedInflowWhileThereAreAny) {
+  const std::string network = kOutlet2 + "OL 1" + kQuick;
   for (const int unit : {0, 1}) {
     RiverScenario river(15);
     river.SetDischargeUnit(unit);
@@ -179,8 +180,7 @@ TEST(Routing, ObservationsReplaceTheSimulatedInflowWhileThereAreAny) {
     PutFile("observed.txt",
             SeriesText(river.StepDates(), {{3 * per_mm}, {kNo}, {0}, {5 * per_mm}}));
     river.SetRain({{1}, {0}, {0}});
-    river.SetRouting(
-        {.descriptions = kOutlet2 + "OL 1" + kQuick, .flow_control = 2, .gauges = {{1, 1}}});
+    river.SetRouting({.descriptions = network, .flow_control = 2, .gauges = {{1, 1}}});
     const ProgramResult result = river.Run();
     ASSERT_TRUE(Succeeded(result));
     std::vector<double> expected = {3, 1, 0, 5};
