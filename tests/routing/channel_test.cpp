@@ -1,6 +1,7 @@
 #include "routing/channel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "support/test_run.h"
 
@@ -44,6 +45,28 @@ TEST(StageTable, FindsTheRowBelowAFlow) {
                                            {50, 1}, {500, 2}, {2000, 3}, {1e308, 3}};
   for (const auto& [specific_discharge, row] : kCases) {
     EXPECT_EQ(table.TableIndex(specific_discharge * 0.0036), row) << specific_discharge;
+  }
+}
+
+TEST(Channel, TakesItsDefaultsInPlaceOfValuesThatAreNotPositive) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (const double given : {0.0, -2.0, kNaN}) {
+    SCOPED_TRACE(given);
+    const ChannelParams p =
+        ChannelParams{given, given, given, given, given, given, given, given, given, given}
+            .WithDefaults();
+    EXPECT_EQ((std::vector{p.kh, p.kv, p.Bh, p.Bv, p.Th, p.Mh, p.Mv, p.L, p.AE}),
+              (std::vector{0.01, 0.01, 0.1, 0.1, 0.1, 1.0, 1.0, 1.0, 1e-6}));
+    EXPECT_NEAR(std::sqrt(p.slope), 0.0316, 1e-15);
+  }
+  // The storage constants count steps, whatever their length.
+  TestRun run;
+  for (const double interval : {60.0, 1440.0}) {
+    ChannelParams params = Flume(1);
+    params.kh = 1;
+    const Channel channel(run.diag(), "test", params, {{10, 100, 1}, interval, 1});
+    EXPECT_DOUBLE_EQ(channel.main_recession(), std::exp(-1));
+    EXPECT_DOUBLE_EQ(channel.plain_recession(), std::exp(-100));
   }
 }
 

@@ -73,6 +73,21 @@ TEST(Routing, AChannelDelaysAndRetainsAPulse) {
                     EndsWith("    2   0.000\n")));
 }
 
+TEST(Routing, DownstreamChannelsTakeTheSubIntervalsOfAnOutletAndNotItsMean) {
+  // Two half hours per step, and 0.75 h in each channel: a delay of one half hour.
+  const std::string half_hour = " (" + ChannelValues(3400) + ")\n";
+  RiverScenario river;
+  river.SetRain({{1, 0, 0, 0}, {0}, {0}});
+  river.SetRouting({.descriptions = kOutlet2 + "OL 1" + half_hour + kOutlet3 + "OL 2" + half_hour,
+                    .resolution = "100 101 1 2"});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  // The hour of 10 m³/s leaves the first channel as 0 and 10 in step 1 and as 10 and 0 in step 2.
+  EXPECT_THAT(river.Discharge(2), SeriesNear({5, 5, 0, 0}));
+  // Shifted by a further half hour, both halves fall into step 2. Had the second channel been fed
+  // the means of 5 m³/s, it would give 2.5, 5 and 2.5.
+  EXPECT_THAT(river.Discharge(3), SeriesNear({0, 10, 0, 0}));
+}
+
 TEST(Routing, ChannelsWithOneSourceDoNotDisturbEachOther) {
   RiverScenario river;
   river.SetRain({{1, 0, 0, 0}, {0, 2, 0, 0}, {0}});
@@ -157,6 +172,7 @@ TEST(Routing, GoodnessOfFitMatchesAHandCalculationAtItsLags) {
 }
 
 TEST(Routing, ObservationsReplaceTheSimulatedInflowWhileThereAreAny) {
+  const std::string network = kOutlet2 + "OL 1" + kQuick;
   for (const int unit : {0, 1}) {
     RiverScenario river(15);
     river.SetDischargeUnit(unit);
@@ -164,8 +180,7 @@ TEST(Routing, ObservationsReplaceTheSimulatedInflowWhileThereAreAny) {
     PutFile("observed.txt",
             SeriesText(river.StepDates(), {{3 * per_mm}, {kNo}, {0}, {5 * per_mm}}));
     river.SetRain({{1}, {0}, {0}});
-    river.SetRouting(
-        {.descriptions = kOutlet2 + "OL 1" + kQuick, .flow_control = 2, .gauges = {{1, 1}}});
+    river.SetRouting({.descriptions = network, .flow_control = 2, .gauges = {{1, 1}}});
     const ProgramResult result = river.Run();
     ASSERT_TRUE(Succeeded(result));
     std::vector<double> expected = {3, 1, 0, 5};

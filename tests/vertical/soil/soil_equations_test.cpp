@@ -103,6 +103,11 @@ TEST(SoilColumn, InterflowStorageWetsADryRootZone) {
     EXPECT_NEAR(soil.SIF, 8 - flow, kRounding);
     EXPECT_NEAR(soil.SB, SB + flow / 80, kRounding);
   }
+  // An interflow storage of 0.001 mm or less gives nothing back.
+  SoilColumn soil = {.SB = 0.5, .SIF = 8};
+  Reinfiltrate(soil, 80, {.SHmax = 0.001, .Rrueck = 0.5});
+  EXPECT_EQ(soil.SIF, 8);
+  EXPECT_EQ(soil.SB, 0.5);
 }
 
 TEST(SoilColumn, ConservesWaterInAnyStateAlsoWithoutARootZone) {

@@ -64,6 +64,7 @@ class Hillside : public TestRun {
   }
   std::vector<double> Steps(const std::vector<double>& rain) {
     std::vector<double> runoff;
+    runoff.reserve(rain.size());
     for (const double amount : rain) runoff.push_back(Step(amount));
     return runoff;
   }
@@ -147,6 +148,15 @@ TEST(SoilModel, DirectRunoffArrivesAfterItsFlowTime) {
   EXPECT_EQ(FileText("modell.log"),
             "Fliesszeitverteilung:\nTG\t   4\t(  3\tZonen):\t0.333\t0.000\t0.667\n"
             "TG\t   9\t(  1\tZonen):\t1.000\n");
+}
+
+TEST(SoilModel, DirectRunoffLeavesALinearStorageWhoseConstantIsInHours) {
+  Hillside run;
+  SoilSection soil = SoilSection::PassThrough();
+  soil.k_ELS_QD = 2;
+  run.Build(soil);
+  const double a = std::exp(-0.5);  // a step of one hour against 2 h
+  EXPECT_THAT(run.Steps({6, 0, 0}), Near({6 * (1 - a), 6 * (1 - a) * a, 6 * (1 - a) * a * a}));
 }
 
 TEST(SoilModel, SnowSendsItsShareOfTheWaterPastTheSoil) {
