@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
 #include "support/snow_model.h"
 
@@ -89,6 +90,28 @@ TEST(GlacierRun, TheRunoffIsInMillimetresWhateverTheCellAreas) {
   ASSERT_TRUE(Succeeded(scenario.Run()));
   EXPECT_THAT(TableColumn("out/qg.txt", 0), ElementsAre(0.75));
   EXPECT_THAT(TableColumn("out/glacier.txt", 0), ElementsAre(0.75));
+}
+
+TEST(GlacierRun, TheMassBalanceLosesTheSnowEvaporationOfTheStepBefore) {
+  // Snow that neither melts nor drains: each step adds the precipitation and takes away what
+  // evaporated after the step before, just as the pack does. The balance thus equals the pack as
+  // the snow model leaves it, before its own step's evaporation.
+  Scenario scenario;
+  scenario.SetTimeStep(720);
+  scenario.SetPeriod({2001, 6, 1, 12}, {2001, 6, 4, 24});
+  SwitchOnEvapotranspiration(scenario);
+  AddFairWeather(scenario);
+  SwitchOnSnowModel(scenario, {{1}}, {.T0R = 5, .T0 = 5});
+  SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
+  scenario.AddMeteo("temperature", 3);
+  scenario.AddMeteo("precipitation", {10, 0, 0, 4, 0, 0, 0, 0});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+
+  const std::vector<double> pack = TableColumn("out/snow.txt", 0);  // to 3 decimals
+  ASSERT_EQ(pack.size(), 8);
+  EXPECT_LT(pack.back(), 14 - 1) << "too little evaporation to tell";
+  EXPECT_THAT(TableColumn("out/balance.txt", 0), SeriesNear(pack, 5e-4));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), Each(0));
 }
 
 TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
