@@ -64,6 +64,30 @@ TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
   EXPECT_THAT(GridValues("out/snow_outflow.grd"), Each(0));
 }
 
+TEST(GlacierRun, TheRadiationFactorsOfIceAndOfFirnFollowTheSeason) {
+  // The factors lie between their December and June values, on a sine of the day number:
+  // day + 30 · 5 on 20 June, and 1 on 1 January.
+  for (const auto& [date, day_number] :
+       {std::pair{Date{2001, 1, 1, 1}, 1}, {{2001, 6, 20, 12}, 170}}) {
+    SCOPED_TRACE(day_number);
+    GlacierRiver river({{1, 2, 1}}, {.method = 2,
+                                     .MF = 2.4,
+                                     .Aice = 0.001,
+                                     .Asnow = 0.0005,
+                                     .Aice_max = 0.003,
+                                     .Asnow_max = 0.0015});
+    river.SetPeriod(date, date);
+    river.AddStandardGrid("global_radiation", 500);
+    ASSERT_TRUE(Succeeded(river.Run()));
+    const double sine = std::sin((day_number - 80) * 0.017214206);
+    const double Aice = 0.002 + 0.001 * sine;
+    const double Asnow = 0.001 + 0.0005 * sine;
+    const double ice = (0.1 + Aice * 500) * 3;
+    EXPECT_THAT(GridValues("out/ice_melt.grd"), SeriesNear({ice, 0, ice}));
+    EXPECT_THAT(GridValues("out/firn_melt.grd"), SeriesNear({0, (0.1 + Asnow * 500) * 3, 0}));
+  }
+}
+
 TEST(GlacierRun, MeltBeyondTheFirnCountsOnceAndAsIce) {
   GlacierRiver river({{1, 0.5, 1}}, {.method = 11, .firn = "2 499 0.5", .debris_scaling = 2});
   river.AddStandardGrid("debris_on_glaciers", 1);
