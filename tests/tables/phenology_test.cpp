@@ -123,6 +123,28 @@ TEST_F(Phenology, AWarmDayRestartsTheCountTowardsLeafFall) {
   EXPECT_EQ(Value("StartDayOfLeaveFall"), 209);
 }
 
+TEST_F(Phenology, LayersOfACellShareTheCountTowardsLeafFallAndItsDay) {
+  AddGrid("landuse2", 1);
+  Start({Dynamic(4)}, 2);
+  // Without chilling days the threshold is 200 degree days, which day 80 exceeds.
+  RunThrough(219, 15);
+  // From day 222 on, the count rises by one for each of the two layers: the first layer reaches
+  // five on day 224, and the second finds the leaves fallen.
+  RunThrough(223, 1);
+  EXPECT_EQ(Value("StartDayOfLeaveFall"), 0);
+  RunThrough(224, 1);
+  EXPECT_EQ(Value("StartDayOfLeaveFall"), 224);
+  const auto start_times = [&](int layer) {
+    std::vector<double> times;
+    for (const Grid& position : module.grids().Find(Concat("MultipleStartTimes", layer))->stack) {
+      times.push_back(position[Cell{0}]);
+    }
+    return times;
+  };
+  EXPECT_THAT(start_times(1), ElementsAre(0, 50, 80, 100, 224, 244, 0));
+  EXPECT_THAT(start_times(2), ElementsAre(0, 50, 80, 100, 280, 300, 0));
+}
+
 TEST(PhenologyLimits, OddFixPointsStayWithinTheStartTimes) {
   for (const char* keys : {"DP4_SPSLF = -5;", "DP4_SPSLF = 0;", "DP4_SPSLF = 5;", "DP4_SPSLF = 9;",
                            "JulDays = 10 20;", "JulDays = 10; DP4_SPSLF = 1;"}) {
