@@ -52,6 +52,19 @@ TEST(GlacierRun, IceFirnAndSnowReachTheGaugeThroughTheirStoragesWhateverTheStati
   }
 }
 
+TEST(GlacierRun, AShareOfNeitherIceNorFirnMeltsItsSnowOnlyAndDeliversItWithItsShare) {
+  // Half of the cell of subbasin 1 is glacier: its 0.8 mm of snow melt at 0.5 mm an hour, of which
+  // half counts. Once the snow is gone, a value other than 1 or 2 melts nothing.
+  GlacierRiver river({{0.5, 1, 1}}, {});
+  river.AddMeteo("temperature", {-5, 3, 3, 3});
+  river.SetRain({{0.8, 0, 0, 0}, {0}, {0}});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(river.Discharge(1), SeriesNear({0, 2.5, 1.5, 0}));
+  EXPECT_THAT(TableColumn("out/glacier_qsgl_.txt", 0), ElementsAre(0, 0.25, 0.15, 0));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), Each(0));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 1), ElementsAre(0, 1, 1, 1));
+}
+
 TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
   GlacierRiver river({{1, 2, 1}}, {.method = 2, .MF = 2.4});
   river.SetHours(1, 1);
