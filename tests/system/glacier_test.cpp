@@ -65,6 +65,22 @@ TEST(GlacierRun, AShareOfNeitherIceNorFirnMeltsItsSnowOnlyAndDeliversItWithItsSh
   EXPECT_THAT(TableColumn("out/ice_melt.txt", 1), ElementsAre(0, 1, 1, 1));
 }
 
+TEST(GlacierRun, SnowOnAGlacierDoesNotRefreeze) {
+  // The snow model's method 3 would turn 0.5 · 2 · 5 / 24 mm of the held water back into ice in
+  // the last, cold hour; on the glacier the 0.5 mm that melted stay liquid.
+  Scenario scenario;
+  scenario.SetTimeStep(60);
+  scenario.SetPeriod({2001, 1, 1, 1}, {2001, 1, 1, 3});
+  SwitchOnSnowModel(scenario, {{1}}, {.method = 3, .CWH = 0.5, .CRFR = 0.5});
+  SwitchOnGlaciers(scenario, {{1}});
+  scenario.AddMeteo("temperature", {-5, 3, -5});
+  scenario.AddMeteo("precipitation", {10, 0, 0});
+  scenario.AddMeteo("wind_speed", 2);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/solid.grd"), SeriesNear({9.5}));
+  EXPECT_THAT(GridValues("out/liquid.grd"), SeriesNear({0.5}));
+}
+
 TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
   GlacierRiver river({{1, 2, 1}}, {.method = 2, .MF = 2.4});
   river.SetHours(1, 1);
