@@ -25,10 +25,11 @@ std::string GlacierSection::Text() const {
   const auto statistics = [&](const char* name) {
     return Concat(name, ".txt ", statistics_code, "\n");
   };
-  std::string text =
-      Concat(method, "\n", Lines({DDFice, DDFfirn, DDFsnow, MF, Aice, Aice, Asnow, Asnow}),
-             recession, "\n0\n0\n0\nfirn_melt.grd\n3\n", statistics("firn_melt"),
-             "ice_melt.grd\n3\n", statistics("ice_melt"), statistics("glacier"));
+  std::string text = Concat(method, "\n",
+                            Lines({DDFice, DDFfirn, DDFsnow, MF, Aice, Aice_max.value_or(Aice),
+                                   Asnow, Asnow_max.value_or(Asnow)}),
+                            recession, "\n0\n0\n0\nfirn_melt.grd\n3\n", statistics("firn_melt"),
+                            "ice_melt.grd\n3\n", statistics("ice_melt"), statistics("glacier"));
   if (method <= 10) return text;
   return Concat(text, statistics("glacier_snow"), reads_state ? 1 : 0, "\n", firn, " a label\n",
                 evaluation, "\n", geometry, "\nfirn.stk\n3\nfirn.txt 2001\n",

@@ -1,6 +1,7 @@
 // The snow model, the glaciers and the permafrost for tests.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "support/scenario.h"
@@ -41,8 +42,10 @@ struct GlacierSection {
   double DDFfirn = 6;
   double DDFsnow = 4;
   double MF = 2;
-  double Aice = 0.002;                // all year
-  double Asnow = 0.001;               // all year
+  double Aice = 0.002;             // in December, and all year unless `Aice_max` is given
+  double Asnow = 0.001;            // the same for snow and firn
+  std::optional<double> Aice_max;  // in June
+  std::optional<double> Asnow_max;
   std::string recession = "0\n0\n0";  // of ice, firn and snow
   int statistics_code = 2001;         // of the melt and the runoff
   bool reads_state = false;

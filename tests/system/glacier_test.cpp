@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
 #include "support/snow_model.h"
 
@@ -51,6 +52,35 @@ TEST(GlacierRun, IceFirnAndSnowReachTheGaugeThroughTheirStoragesWhateverTheStati
   }
 }
 
+TEST(GlacierRun, AShareOfNeitherIceNorFirnMeltsItsSnowOnlyAndDeliversItWithItsShare) {
+  // Half of the cell of subbasin 1 is glacier: its 0.8 mm of snow melt at 0.5 mm an hour, of which
+  // half counts. Once the snow is gone, a value other than 1 or 2 melts nothing.
+  GlacierRiver river({{0.5, 1, 1}}, {});
+  river.AddMeteo("temperature", {-5, 3, 3, 3});
+  river.SetRain({{0.8, 0, 0, 0}, {0}, {0}});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(river.Discharge(1), SeriesNear({0, 2.5, 1.5, 0}));
+  EXPECT_THAT(TableColumn("out/glacier_qsgl_.txt", 0), ElementsAre(0, 0.25, 0.15, 0));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), Each(0));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 1), ElementsAre(0, 1, 1, 1));
+}
+
+TEST(GlacierRun, SnowOnAGlacierDoesNotRefreeze) {
+  // The snow model's method 3 would turn 0.5 · 2 · 5 / 24 mm of the held water back into ice in
+  // the last, cold hour; on the glacier the 0.5 mm that melted stay liquid.
+  Scenario scenario;
+  scenario.SetTimeStep(60);
+  scenario.SetPeriod({2001, 1, 1, 1}, {2001, 1, 1, 3});
+  SwitchOnSnowModel(scenario, {{1}}, {.method = 3, .CWH = 0.5, .CRFR = 0.5});
+  SwitchOnGlaciers(scenario, {{1}});
+  scenario.AddMeteo("temperature", {-5, 3, -5});
+  scenario.AddMeteo("precipitation", {10, 0, 0});
+  scenario.AddMeteo("wind_speed", 2);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/solid.grd"), SeriesNear({9.5}));
+  EXPECT_THAT(GridValues("out/liquid.grd"), SeriesNear({0.5}));
+}
+
 TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
   GlacierRiver river({{1, 2, 1}}, {.method = 2, .MF = 2.4});
   river.SetHours(1, 1);
@@ -61,6 +91,30 @@ TEST(GlacierRun, RadiationAddsToTheMeltDebrisShieldsIceAndRainSeepsIntoFirn) {
   EXPECT_THAT(GridValues("out/ice_melt.grd"), SeriesNear({1.65, 0, (0.1 + 1) * 3}));
   EXPECT_THAT(GridValues("out/firn_melt.grd"), SeriesNear({0, 2 + (0.1 + 0.5) * 3, 0}));
   EXPECT_THAT(GridValues("out/snow_outflow.grd"), Each(0));
+}
+
+TEST(GlacierRun, TheRadiationFactorsOfIceAndOfFirnFollowTheSeason) {
+  // The factors lie between their December and June values, on a sine of the day number:
+  // day + 30 · 5 on 20 June, and 1 on 1 January.
+  for (const auto& [date, day_number] :
+       {std::pair{Date{2001, 1, 1, 1}, 1}, {{2001, 6, 20, 12}, 170}}) {
+    SCOPED_TRACE(day_number);
+    GlacierRiver river({{1, 2, 1}}, {.method = 2,
+                                     .MF = 2.4,
+                                     .Aice = 0.001,
+                                     .Asnow = 0.0005,
+                                     .Aice_max = 0.003,
+                                     .Asnow_max = 0.0015});
+    river.SetPeriod(date, date);
+    river.AddStandardGrid("global_radiation", 500);
+    ASSERT_TRUE(Succeeded(river.Run()));
+    const double sine = std::sin((day_number - 80) * 0.017214206);
+    const double Aice = 0.002 + 0.001 * sine;
+    const double Asnow = 0.001 + 0.0005 * sine;
+    const double ice = (0.1 + Aice * 500) * 3;
+    EXPECT_THAT(GridValues("out/ice_melt.grd"), SeriesNear({ice, 0, ice}));
+    EXPECT_THAT(GridValues("out/firn_melt.grd"), SeriesNear({0, (0.1 + Asnow * 500) * 3, 0}));
+  }
 }
 
 TEST(GlacierRun, MeltBeyondTheFirnCountsOnceAndAsIce) {
@@ -89,6 +143,28 @@ TEST(GlacierRun, TheRunoffIsInMillimetresWhateverTheCellAreas) {
   ASSERT_TRUE(Succeeded(scenario.Run()));
   EXPECT_THAT(TableColumn("out/qg.txt", 0), ElementsAre(0.75));
   EXPECT_THAT(TableColumn("out/glacier.txt", 0), ElementsAre(0.75));
+}
+
+TEST(GlacierRun, TheMassBalanceLosesTheSnowEvaporationOfTheStepBefore) {
+  // Snow that neither melts nor drains: each step adds the precipitation and takes away what
+  // evaporated after the step before, just as the pack does. The balance thus equals the pack as
+  // the snow model leaves it, before its own step's evaporation.
+  Scenario scenario;
+  scenario.SetTimeStep(720);
+  scenario.SetPeriod({2001, 6, 1, 12}, {2001, 6, 4, 24});
+  SwitchOnEvapotranspiration(scenario);
+  AddFairWeather(scenario);
+  SwitchOnSnowModel(scenario, {{1}}, {.T0R = 5, .T0 = 5});
+  SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
+  scenario.AddMeteo("temperature", 3);
+  scenario.AddMeteo("precipitation", {10, 0, 0, 4, 0, 0, 0, 0});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+
+  const std::vector<double> pack = TableColumn("out/snow.txt", 0);  // to 3 decimals
+  ASSERT_EQ(pack.size(), 8);
+  EXPECT_LT(pack.back(), 14 - 1) << "too little evaporation to tell";
+  EXPECT_THAT(TableColumn("out/balance.txt", 0), SeriesNear(pack, 5e-4));
+  EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), Each(0));
 }
 
 TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {

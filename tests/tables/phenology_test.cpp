@@ -123,13 +123,56 @@ TEST_F(Phenology, AWarmDayRestartsTheCountTowardsLeafFall) {
   EXPECT_EQ(Value("StartDayOfLeaveFall"), 209);
 }
 
+TEST_F(Phenology, LayersOfACellShareTheCountTowardsLeafFallAndItsDay) {
+  AddGrid("landuse2", 1);
+  Start({Dynamic(4)}, 2);
+  // Without chilling days the threshold is 200 degree days, which day 80 exceeds.
+  RunThrough(219, 15);
+  // From day 222 on, the count rises by one for each of the two layers: the first layer reaches
+  // five on day 224, and the second finds the leaves fallen.
+  RunThrough(223, 1);
+  EXPECT_EQ(Value("StartDayOfLeaveFall"), 0);
+  RunThrough(224, 1);
+  EXPECT_EQ(Value("StartDayOfLeaveFall"), 224);
+  const auto start_times = [&](int layer) {
+    std::vector<double> times;
+    for (const Grid& position : module.grids().Find(Concat("MultipleStartTimes", layer))->stack) {
+      times.push_back(position[Cell{0}]);
+    }
+    return times;
+  };
+  EXPECT_THAT(start_times(1), ElementsAre(0, 50, 80, 100, 224, 244, 0));
+  EXPECT_THAT(start_times(2), ElementsAre(0, 50, 80, 100, 280, 300, 0));
+}
+
 TEST(PhenologyLimits, OddFixPointsStayWithinTheStartTimes) {
-  for (const char* keys : {"DP4_SPSLF = -5;", "DP4_SPSLF = 0;", "DP4_SPSLF = 5;", "DP4_SPSLF = 9;",
-                           "JulDays = 10 20;", "JulDays = 10; DP4_SPSLF = 1;"}) {
+  // Keys given first take precedence over those of the entry. It is never cold, the season starts
+  // on day 80, and the leaves may fall from day 200. A fix point of leaf fall that the entry does
+  // not have lets them fall at once and moves nothing; one whose day has passed, too, but moves it
+  // and the next. The state shown is that of the second year, after its reset on day 1.
+  struct Case {
+    const char* keys;
+    double leaf_fall;
+    std::vector<double> start_times;
+  };
+  const Case kCases[] = {{"DP4_SPSLF = -5;", 200, {0, 50, 80, 100, 280, 300, 0}},
+                         {"DP4_SPSLF = 0;", 200, {200, 50, 80, 100, 280, 300, 0}},
+                         {"DP4_SPSLF = 5;", 300, {0, 50, 80, 100, 280, 300, 0}},
+                         {"DP4_SPSLF = 9;", 200, {0, 50, 80, 100, 280, 300, 0}},
+                         {"JulDays = 10 20;", 200, {0, 10, 20, 80}},
+                         {"JulDays = 10; DP4_SPSLF = 1;", 200, {0, 200, 80 + 200 - 10}}};
+  for (const auto& [keys, leaf_fall, start_times] : kCases) {
+    SCOPED_TRACE(keys);
     VegetationRun run;
     run.Start({Dynamic(4, keys)});
     run.RunThrough(2 * 365, 15);
-    EXPECT_TRUE(std::isfinite(run.Value("leaf_area_index1"))) << keys;
+    EXPECT_TRUE(std::isfinite(run.Value("leaf_area_index1")));
+    EXPECT_EQ(run.Value("StartDayOfLeaveFall"), leaf_fall);
+    std::vector<double> times;
+    for (const Grid& position : run.module.grids().Find("MultipleStartTimes1")->stack) {
+      times.push_back(position[Cell{0}]);
+    }
+    EXPECT_EQ(times, start_times);
   }
 }
 

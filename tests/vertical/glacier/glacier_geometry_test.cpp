@@ -67,6 +67,12 @@ TEST(GlacierGeometry, LowBandsChangeMostAndInnerCellsNotAtAll) {
   }
 }
 
+TEST(GlacierGeometry, TheBorderOfTheGridIsNoEdgeOfTheGlacier) {
+  Slope slope({1, 0.5, 1}, {1, 1, 1}, {});
+  slope.Year({0}, -0.25);
+  slope.ExpectShares({1, 0.25, 1});
+}
+
 TEST(GlacierGeometry, ARetreatEatsIntoTheTongueAndIsNotRepeatedInAYearOfBalance) {
   Slope slope({0, 1, 1, 1, 1, 0}, {kNo, 7, 7, 7, 7, kNo}, {.firn_base = 2350});
   slope.Year({4}, -1.25);
