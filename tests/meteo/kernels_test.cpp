@@ -116,6 +116,8 @@ TEST(StationMesh, FindsItsOrientationAndSpacing) {
   const std::vector<MapPoint> stations = {{10, 0}, {0, 20}, {11, 20}, {0, 0}};
   const StationSpacing spacing = CalcStationSpacing(stations);
   EXPECT_NEAR(spacing.horizontal, 10.5, 1e-12);
+  // Of the station at 10, 0 the nearest to the north is the one at 11, 20.
+  EXPECT_NEAR(spacing.vertical, (std::sqrt(401.0) + 20) / 2, 1e-12);
   EXPECT_THAT(StationMesh(stations, spacing).Columns(),
               ElementsAre(ElementsAre(1, 3), ElementsAre(2, 0)));
 }
