@@ -108,7 +108,10 @@ TEST(StationMesh, FindsItsOrientationAndSpacing) {
   for (const auto& [turned_by, slope] : {std::pair(0, 0), {10, 10}, {-3, -3}, {80, -10}, {90, 0}}) {
     const Rotation turn({0, 0}, {-1.0 * turned_by, 0.5});
     std::vector<MapPoint> stations;
-    for (int i = 0; i < 20; ++i) stations.push_back(turn({i % 5 * 1000.0, i / 5 * 1500.0}));
+    stations.reserve(20);
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 5; ++col) stations.push_back(turn({col * 1000.0, row * 1500.0}));
+    }
     const Anisotropy found = FindMeshOrientation(stations);
     EXPECT_NEAR(found.slope, slope, 1e-9);
     EXPECT_EQ(found.ratio, slope == 0 ? 1 : 0.995);
@@ -116,6 +119,8 @@ TEST(StationMesh, FindsItsOrientationAndSpacing) {
   const std::vector<MapPoint> stations = {{10, 0}, {0, 20}, {11, 20}, {0, 0}};
   const StationSpacing spacing = CalcStationSpacing(stations);
   EXPECT_NEAR(spacing.horizontal, 10.5, 1e-12);
+  // Of the station at 10, 0 the nearest to the north is the one at 11, 20.
+  EXPECT_NEAR(spacing.vertical, (std::sqrt(401.0) + 20) / 2, 1e-12);
   EXPECT_THAT(StationMesh(stations, spacing).Columns(),
               ElementsAre(ElementsAre(1, 3), ElementsAre(2, 0)));
 }

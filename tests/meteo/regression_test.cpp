@@ -46,6 +46,12 @@ TEST(StationRegression, GivesTheProfile) {
       {"two stations", {{300, 4}, {700, 2}}, {500, 1500, 0}, {{100, 5}, {2100, -5}}},
       {"one altitude", {{0.1, 1}, {0.1, 2}, {0.1, 6}}, {500, 1500, 0}, {{0, 3}, {900, 3}}},
       {"a cluster", {{100, 1}, {120, 3}}, {500, 1500, 0, false, 50}, {{0, 2}, {900, 2}}},
+      // The lone upper station takes the highest lower one, for the line 1 + z / 150. It crosses
+      // z / 100 at 300 m, so a middle layer runs from 5 at 500 m to 11 at 1500 m.
+      {"a lone station takes its neighbour",
+       {{100, 1}, {300, 3}, {900, 7}},
+       {500, 1500, 0},
+       {{400, 4}, {1000, 8}, {2000, 1 + 2000 / 150.}}},
       {"a point above",
        {{100, 1}, {300, 3}, {900, 0}, {900, 2}},
        {500, 1500, 1},

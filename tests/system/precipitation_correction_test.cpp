@@ -106,6 +106,29 @@ TEST_F(PrecipitationCorrection, EveryMethodGivesItsValueAtAGauge) {
   EXPECT_THAT(Corrected(), Near({11.5, 11.5, 11.5}));
 }
 
+// The wind is 5 m/s plus 1 m/s per km east, and in method 6 plus 1 m/s per km of the elevation of
+// the gauge's cell. The gauges stand 50 m east and north of the cells' corners, at 0 m.
+TEST_F(PrecipitationCorrection, AMeshGivesTheWindAtTheGaugeItself) {
+  std::vector<TestStation> mesh;
+  std::vector<TestStation> gradients;
+  for (const double x : {-500, 500, 1500}) {
+    for (const double y : {-500, 500}) {
+      mesh.push_back({x, y, 0, {5 + x / 1000}});
+      gradients.push_back({x, y, 0, {0.001}});
+    }
+  }
+  scenario_.SetPeriod(scenario_.start(), scenario_.start());
+  PutFile("gradients.dat", StationFileText(gradients, scenario_.StepDates()));
+  scenario_.AddStationMeteo("precipitation",
+                            {{50, 50, 0, {10}}, {150, 50, 0, {10}}, {250, 50, 0, {10}}},
+                            {.method = 4, .write_code = 3});
+  scenario_.AddStationMeteo("wind_speed", mesh, {.method = 5});
+  EXPECT_THAT(Corrected(), Near({11.51, 11.53, 11.55}));
+  scenario_.AddStationMeteo("wind_speed", mesh,
+                            {.method = 6, .files = "wind_speed.dat\ngradients.dat"});
+  EXPECT_THAT(Corrected(), Near({11.51, 11.73, 11.95}));
+}
+
 TEST(PrecipitationCorrectionOutside, AGaugeBesideTheCatchmentUsesItsOwnAltitude) {
   Scenario scenario({{1, kNo}});
   scenario.SetElevation({{100, kNo}});
