@@ -379,6 +379,12 @@ TEST_F(Lakes, AWarmStartTakesTheVolumeFromTheStateOrFromTheGrid) {
 }
 
 TEST_F(Lakes, RefusesALakeThatDoesNotFitItsGrids) {
+  // Top levels less than 1 cm apart pass, and the table starts at the highest of them.
+  scenario_.SetElevation({{500.004, 500.012, 500, 500, 500}});
+  ASSERT_TRUE(Succeeded(scenario_.Run()));
+  EXPECT_THAT(FileText("W_V_Table_01.dat"), HasSubstr("Volume[m^3]\n500.012\t6.008e+06\n"));
+  scenario_.SetElevation(500);
+
   PutOnFullDisk("W_V_Table_01.dat");
   EXPECT_TRUE(FailedWith(scenario_.Run(), 18, "W_V_Table_01.dat"));
   std::filesystem::remove("W_V_Table_01.dat");
