@@ -345,6 +345,21 @@ TEST_F(Lakes, RainOnTheLakeAndItsShoresRaisesOneLevel) {
                          "500\t6e+06\n499.99\t5.98e+06\n"));
 }
 
+TEST_F(Lakes, HalfAMetreAboveItsTopALakeReleasesAtLeastItsInflow) {
+  // Above its top at 500 m the lake gains 2 million m³ a metre: 7 million m³ reach 500.5 m. The
+  // rule's last segment releases nothing, and the rain of the six days adds 0.2 million m³ at most.
+  scenario_.SetSection("abstraction_rule_reservoir_1", "2\n0 0\n1e6 0\n" + kNoLimits);
+  for (const double volume : {6.75e6, 7.05e6}) {
+    SCOPED_TRACE(volume);
+    SetItems(Reservoir(1, volume));
+    ASSERT_TRUE(Succeeded(scenario_.Run()));
+    const std::vector<double> inflow = Series(1, kQin);
+    EXPECT_GT(inflow.front(), 10000);
+    EXPECT_THAT(Series(1, kQout),
+                SeriesNear(volume > 7e6 ? inflow : std::vector<double>(inflow.size(), 0)));
+  }
+}
+
 TEST_F(Lakes, ASubbasinWithALakeRunsDryWithoutRain) {
   SwitchOnSoilModel(scenario_, kSubbasins, {.m = 0.005, .Tkorr = 0.01, .SDini = 0});
   scenario_.AddMeteo("precipitation", 0);
