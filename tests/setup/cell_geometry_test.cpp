@@ -89,5 +89,13 @@ TEST(Coordinates, AddUpTheCellSizesFromTheSouthWest) {
   EXPECT_THAT(run.Cells("CoordY"), ElementsAre(5100, 5100, 5006, 5000, 5000));
 }
 
+TEST(Coordinates, AreMadeAndWrittenEvenWhenSupplied) {
+  Scenario scenario({{1, 1}}, {.xllcorner = 1000, .yllcorner = 5000, .cellsize = 100});
+  scenario.AddVariableGrid("CoordX", 7);
+  SetupRun run(scenario);
+  EXPECT_THAT(run.Cells("CoordX"), ElementsAre(7, 7));
+  EXPECT_THAT(GridValues("out/zones.$cx"), ElementsAre(1000, 1100));
+}
+
 }  // namespace
 }  // namespace brumo
