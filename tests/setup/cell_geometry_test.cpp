@@ -40,6 +40,34 @@ TEST(CellSizes, AreCompletedFromThoseThatAreSupplied) {
   }
 }
 
+TEST(CellSizes, AZeroSizeOrADisagreeingAreaEndsTheRun) {
+  // The zero lies in row 2, column 3; a width of 0 is refused before a height is looked at.
+  const Rows zero_in_the_last = {{50, 50, 50}, {50, 50, 0}};
+  const Rows fifties = {{50, 50, 50}, {50, 50, 50}};
+  struct Case {
+    std::vector<std::pair<std::string, Rows>> supplied;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"CellSizeX", zero_in_the_last}, {"CellSizeY", zero_in_the_last}},
+       "cell size in x direction is zero at row 2, column 3,\nread from file CellSizeX\n"},
+      {{{"CellSizeY", zero_in_the_last}},
+       "cell size in y direction is zero at row 2, column 3,\nread from file CellSizeY"},
+      {{{"CellSizeY", zero_in_the_last}, {"RelCellArea", fifties}},
+       "cell size in y direction is zero at row 2, column 3"},
+      // 50 · 200 / 100² = 1, which 1.00002 misses by more than 0.00001.
+      {{{"CellSizeX", fifties},
+        {"CellSizeY", Rows(2, std::vector<double>(3, 200))},
+        {"RelCellArea", Rows(2, std::vector<double>(3, 1.00002))}},
+       "from RelCellArea) by more than 0.001%%"},
+  };
+  for (const Case& c : cases) {
+    Scenario scenario({{1, 1, 1}, {1, 1, 1}});
+    for (const auto& [identifier, rows] : c.supplied) scenario.AddStandardGrid(identifier, rows);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 66, c.message)) << c.message;
+  }
+}
+
 TEST(CellSizes, WeightTheMeansButNotTheSharesOfTheZones) {
   Scenario scenario({{1, 2}});
   scenario.AddStandardGrid("RelCellArea", {{1, 3}});
@@ -59,6 +87,14 @@ TEST(Coordinates, AddUpTheCellSizesFromTheSouthWest) {
   SetupRun run(scenario);
   EXPECT_THAT(run.Cells("CoordX"), ElementsAre(1000, 1010, 1030, 1000, 1140));
   EXPECT_THAT(run.Cells("CoordY"), ElementsAre(5100, 5100, 5006, 5000, 5000));
+}
+
+TEST(Coordinates, AreMadeAndWrittenEvenWhenSupplied) {
+  Scenario scenario({{1, 1}}, {.xllcorner = 1000, .yllcorner = 5000, .cellsize = 100});
+  scenario.AddVariableGrid("CoordX", 7);
+  SetupRun run(scenario);
+  EXPECT_THAT(run.Cells("CoordX"), ElementsAre(7, 7));
+  EXPECT_THAT(GridValues("out/zones.$cx"), ElementsAre(1000, 1100));
 }
 
 }  // namespace

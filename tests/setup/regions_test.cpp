@@ -1,3 +1,4 @@
+#include <numeric>
 #include <random>
 
 #include "setup/region_search.h"
@@ -43,6 +44,33 @@ TEST(Regions, ThreeAreBlendedByInverseDistance) {
   EXPECT_THAT(weights, Pointwise(DoubleNear(1e-7), {47 / 75.0, 17 / 75.0, 11 / 75.0}));
   EXPECT_THAT(run.Cells("regression_regions2"), ElementsAre(2, 1, 1));
   EXPECT_THAT(run.Cells("regression_regions3"), ElementsAre(3, 3, 2));
+}
+
+TEST(Regions, CodesOutOfRangeOrTooManyRegionsEndTheRun) {
+  const std::string kInvalid =
+      "invalid region code in regression_regions!\n (codes has to be between 1 and 32767)!";
+  const std::pair<Rows, std::string> refused[] = {
+      {{{1, 0, 2}}, kInvalid},
+      {{{1, 32768, 2}}, kInvalid},
+      {{{1, kNo, 2}}, kInvalid},
+      {{{1, 2.5, 2}}, kInvalid},
+  };
+  for (const auto& [codes, message] : refused) {
+    Scenario scenario({{1, 1, 1}});
+    scenario.AddStandardGrid("regression_regions", codes);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 3, message)) << codes[0][1];
+  }
+
+  // A region code may stand outside the catchment, and the highest code is allowed.
+  Scenario allowed({{1, 1, kNo}});
+  allowed.AddStandardGrid("regression_regions", {{32767, 1, 0}});
+  EXPECT_TRUE(Succeeded(allowed.Run()));
+
+  std::vector<double> thirty_one(31);
+  std::iota(thirty_one.begin(), thirty_one.end(), 1);
+  Scenario crowded({std::vector<double>(31, 1)});
+  crowded.AddStandardGrid("regression_regions", {thirty_one});
+  EXPECT_TRUE(FailedWith(crowded.Run(), 4, "too much zones in regression_regions, (max. 30)!"));
 }
 
 /// What `RegionSearch` must find, by visiting every cell of the circle.

@@ -101,6 +101,8 @@ TEST_F(TableCodes, DailyUpdateFollowsARereadLanduse) {
   }
   EXPECT_THAT(Cells("root_depth1"), ElementsAre(3, 2));
   EXPECT_THAT(Cells("available_soil_moisture"), ElementsAre(900, 200));
+  // ksat_topmodel of clay and of sand; the cell beyond the catchment's rows holds 0.
+  EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(1e-6, 1e-4, 0));
 }
 
 TEST_F(TableCodes, UnknownCodesEndTheRun) {
