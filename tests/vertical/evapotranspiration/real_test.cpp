@@ -58,6 +58,20 @@ TEST(RealEvapotranspiration, ALakeDeeperThanAMillimetreSuppliesItInPlaceOfTheSoi
   }
 }
 
+TEST(RealEvapotranspiration, ALakeThatFallsToAMillimetreLeavesTheRestToTheSoil) {
+  Meadow run(kWeather, 2, 1);
+  run.AddGrid("lake_codes", 1);
+  run.AddGrid("ponding_storage", 2);
+  verdunstungsmodellklasse& model = run.Build({});
+  SetDemands(run, 2);
+  model.RealEvapotranspiration(kMidsummer);
+  run.Expect("ponding_storage", {0.5});
+  run.Expect("real_transpiration2", {1.5});
+  run.Expect("real_evaporation", {1});
+  run.Expect("soil_storage", {1 - 0.025});
+  run.Expect("real_transpiration0", {4});
+}
+
 TEST(RealEvapotranspiration, TheGlaciersShareOfACellCountsOnceAsZero) {
   Meadow run(kWeather, 1, 3);
   run.AddGrid("ice_firn", Rows{{kNo, 0.5, 1}});
