@@ -5,6 +5,13 @@
 
 namespace brumo {
 
+inline bool WaterSupply::IsVegetated(Cell cell) const {
+  for (int k = 1; k <= layer_count(); ++k) {
+    if (inputs_.HasLanduse(k, cell)) return true;
+  }
+  return false;
+}
+
 void WaterSupply::LinkSoil() {
   soil_moisture_ = &module_.GetGrid("soil_storage");
   soil_capacity_ = &module_.GetGrid("available_soil_moisture");
@@ -59,8 +66,10 @@ inline void WaterSupply::WithdrawFrom(Cell cell) {
     total += transpiration;
   }
   const double demand = results_.potential_evaporation[cell];
-  const double evaporation =
-      demand == 0 || LakeWaterAt(cell) ? 0 : DrawFromRootZone(moisture, capacity, demand);
+  // Without vegetation in any layer the soil is not evaporated from.
+  const double evaporation = demand == 0 || !IsVegetated(cell) || LakeWaterAt(cell)
+                                 ? 0
+                                 : DrawFromRootZone(moisture, capacity, demand);
   results_.real_evaporation[cell] = evaporation;
   results_.total().real_transpiration[cell] = total + evaporation;
 }
@@ -84,7 +93,16 @@ void WaterSupply::RecordAndWrite() {
   for (EvaporationResults::Layer& layer : results_.layers) {
     record_and_write(layer.real_transpiration);
   }
-  record_and_write(results_.real_evaporation);
+  // The soil evaporation is reported only where there is vegetation; elsewhere only a glacier's
+  // share counts, as 0.
+  Result& evaporation = results_.real_evaporation;
+  evaporation.statistics().RecordWeighted(
+      module_.date(),
+      [&](Cell cell) {
+        return IsVegetated(cell) ? (1 - glaciers_.Share(cell)) * evaporation[cell] : 0;
+      },
+      [&](Cell cell) { return IsVegetated(cell) ? 1 : glaciers_.Share(cell); });
+  evaporation.Write();
 }
 
 }  // namespace brumo

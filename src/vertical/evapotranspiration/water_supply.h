@@ -31,6 +31,8 @@ class WaterSupply {
 
  private:
   int layer_count() const { return static_cast<int>(results_.layers.size()) - 1; }
+  /// Whether any layer of the cell has a land use.
+  bool IsVegetated(Cell cell) const;
   double* LakeWaterAt(Cell cell) const;
   void WithdrawFrom(Cell cell);
 

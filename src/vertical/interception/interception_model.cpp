@@ -12,10 +12,19 @@ namespace {
 
 constexpr double kFullGlacierCover = 0.99999;
 
-std::vector<double> CapacitiesPerLeafArea(const LanduseTable& landuse, double SIdicke) {
+/// A negative `SIdicke` is refused where a land use falls back on it: the leaves would hold less
+/// than nothing.
+std::vector<double> CapacitiesPerLeafArea(const SectionReader& section, const LanduseTable& landuse,
+                                          double SIdicke) {
   std::vector<double> capacities(landuse.size() + 1);
   for (int index = 1; index <= landuse.size(); ++index) {
-    const double own = landuse[index].GetIntercepCap();
+    const LanduseEntry& entry = landuse[index];
+    const double own = entry.GetIntercepCap();
+    if (own < 0 && SIdicke < 0) {
+      section.Refuse(ErrorCode::kControlFile, "SIdicke is ", SIdicke, " mm, but land use ",
+                     entry.GetLanduseCode(), " ", entry.GetLanduseName(),
+                     " has no interception capacity of its own; expected 0 or more");
+    }
     capacities[index] = own >= 0 ? own : SIdicke;
   }
   return capacities;
@@ -30,7 +39,7 @@ interzeptionsmodellklasse::interzeptionsmodellklasse(RunContext& context,
   WriteBuildLine(diag(), "interzep");
   const InterceptionSettings interception = ReadInterceptionSettings(section());
   method_ = interception.method;
-  capacity_per_leaf_area_ = CapacitiesPerLeafArea(tables.landuse, interception.SIdicke);
+  capacity_per_leaf_area_ = CapacitiesPerLeafArea(section(), tables.landuse, interception.SIdicke);
   LinkGrids(tables.layer_count());
   RegisterResults(interception);
 }

@@ -132,6 +132,18 @@ TEST(PenmanMonteith, OpenWaterEvaporatesWithoutResistance) {
   EXPECT_THAT(CellsOf(run.grid("potential_evaporation")), ElementsAre(0, land, land));
 }
 
+TEST(PenmanMonteith, ALakeUnderACanopyTakesThePlaceOfTheLowestLayer) {
+  // The canopy keeps its own roughness and shades the water, which has the lake's albedo.
+  Meadow run(With(kMeasured, {{"lake_codes", 1}, {"ponding_storage", 50}}), 2);
+  run.Build({}, 60).PotentialEvapotranspiration(kMidsummerNoon);
+  run.Expect("pot_transpiration1", {0.164902});
+  run.Expect("potential_InterceptionEvap1", {0.266751});
+  run.Expect("pot_transpiration2", {0.247338});
+  run.Expect("potential_InterceptionEvap2", {0});
+  run.Expect("potential_evaporation", {0});
+  run.Expect("pot_transpiration0", {0.164902 + 0.247338});
+}
+
 TEST(PenmanMonteith, ChangesTemperaturesAndRadiationForOneStepOnly) {
   Meadow run(With(kMeasured, {{"factor", 1.2}}));
   verdunstungsmodellklasse& model = run.Build({});

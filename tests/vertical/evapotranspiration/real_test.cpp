@@ -58,6 +58,20 @@ TEST(RealEvapotranspiration, ALakeDeeperThanAMillimetreSuppliesItInPlaceOfTheSoi
   }
 }
 
+TEST(RealEvapotranspiration, ALakeThatFallsToAMillimetreLeavesTheRestToTheSoil) {
+  Meadow run(kWeather, 2, 1);
+  run.AddGrid("lake_codes", 1);
+  run.AddGrid("ponding_storage", 2);
+  verdunstungsmodellklasse& model = run.Build({});
+  SetDemands(run, 2);
+  model.RealEvapotranspiration(kMidsummer);
+  run.Expect("ponding_storage", {0.5});
+  run.Expect("real_transpiration2", {1.5});
+  run.Expect("real_evaporation", {1});
+  run.Expect("soil_storage", {1 - 0.025});
+  run.Expect("real_transpiration0", {4});
+}
+
 TEST(RealEvapotranspiration, TheGlaciersShareOfACellCountsOnceAsZero) {
   Meadow run(kWeather, 1, 3);
   run.AddGrid("ice_firn", Rows{{kNo, 0.5, 1}});
@@ -70,6 +84,21 @@ TEST(RealEvapotranspiration, TheGlaciersShareOfACellCountsOnceAsZero) {
   EXPECT_DOUBLE_EQ(TableColumn("etr.txt", 0).at(0), 1.25);
   EXPECT_DOUBLE_EQ(TableColumn("etr_Layer_1.txt", 0).at(0), 0.75);
   EXPECT_DOUBLE_EQ(TableColumn("evar.txt", 0).at(0), 0.5);
+}
+
+TEST(RealEvapotranspiration, ACellWithoutVegetationLeavesItsSoilAloneAndOutOfTheSoilStatistics) {
+  Meadow run(kWeather, 1, 3);
+  run.Set("landuse1", {1, kNo, kNo});
+  run.AddGrid("ice_firn", Rows{{0, 0, 0.5}});
+  verdunstungsmodellklasse& model = run.Build({});
+  SetDemands(run, 1);
+  model.RealEvapotranspiration(kMidsummer);
+  model.FlushStatistics();
+  run.Expect("real_evaporation", {1, 0, 0});
+  run.Expect("soil_storage", {0.975, 1, 1});
+  // Only the glacier's half of the last cell joins the first cell, as 0.
+  EXPECT_NEAR(TableColumn("evar.txt", 0).at(0), 1 / 1.5, 1e-5);
+  EXPECT_NEAR(TableColumn("etr.txt", 0).at(0), 2.5 / 3, 1e-5);
 }
 
 }  // namespace

@@ -34,8 +34,10 @@ class Forest : public TestRun {
     }
   }
 
-  void Build(int method, bool reads_storage = false) {
-    SetControlFile("[interception_model]\n" + InterceptionSection(method, reads_storage, "1440"));
+  void Build(int method, bool reads_storage = false, const std::string& SIdicke = "") {
+    std::string section = InterceptionSection(method, reads_storage, "1440");
+    if (!SIdicke.empty()) section.replace(section.rfind("0.25"), 4, SIdicke);
+    SetControlFile("[interception_model]\n" + section);
     model_.emplace(context(), tables_);
   }
   void Step(double rain) {
@@ -104,6 +106,12 @@ TEST(Interception, GlaciersCountAsZeroAndPassNothingOnWhereTheyCoverTheCell) {
   run.Expect("throughfall0", {9, 9, 0});
   run.Expect("pot_transpiration0", {0, 0, 0.5});
   EXPECT_NEAR(TableColumn("throughfall.txt", 0).at(0), (9 + 4.5 + 0) / 3, 1e-5);
+}
+
+TEST(Interception, RefusesANegativeSIdickeWhereALandUseFallsBackOnIt) {
+  Forest run({{1, 2, 3}});
+  EXPECT_EQ(FailureCode([&] { run.Build(1, false, "-0.1"); }), 17);
+  EXPECT_THAT(run.console(), HasSubstr("SIdicke is -0.1 mm, but land use "));
 }
 
 TEST(Interception, WithoutEvapotranspirationMissesTheDemandOfTheWholeCellFirst) {
