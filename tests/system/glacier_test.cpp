@@ -167,14 +167,20 @@ TEST(GlacierRun, TheMassBalanceLosesTheSnowEvaporationOfTheStepBefore) {
   EXPECT_THAT(TableColumn("out/ice_melt.txt", 0), Each(0));
 }
 
-TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
-  Scenario scenario;
-  scenario.SetTimeStep(15);
-  scenario.SetPeriod({2001, 9, 30, 22}, {2001, 10, 1, 2});
+/// One cell of firn from 22 h on the last day of the glaciers' year, where 1 mm of snow a step
+/// neither melts nor drains.
+void SnowOnFirnAtTheYearsEnd(Scenario& scenario, int minutes, const Date& end) {
+  scenario.SetTimeStep(minutes);
+  scenario.SetPeriod({2001, 9, 30, 22}, end);
   SwitchOnSnowModel(scenario, {{1}});
   SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
   scenario.AddMeteo("temperature", -5);
   scenario.AddMeteo("precipitation", 1);
+}
+
+TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
+  Scenario scenario;
+  SnowOnFirnAtTheYearsEnd(scenario, 15, {2001, 10, 1, 2});
   ASSERT_TRUE(Succeeded(scenario.Run()));
   // The ninth step is the first of hour 24.
   EXPECT_EQ(TableColumn("out/firn.txt", 0).back(), 9);
@@ -190,12 +196,7 @@ TEST(GlacierRun, AShiftOfTheTimeStampsEndsTheYearAnHourEarlier) {
     scenario.SetSection(
         "output_interval",
         Concat("24\n0\n0\n", shift, "\nWriteAsciiGrids = 1\nDefaultOutputDirectory = out/"));
-    scenario.SetTimeStep(60);
-    scenario.SetPeriod({2001, 9, 30, 22}, {2001, 10, 1, 1});
-    SwitchOnSnowModel(scenario, {{1}});
-    SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
-    scenario.AddMeteo("temperature", -5);
-    scenario.AddMeteo("precipitation", 1);
+    SnowOnFirnAtTheYearsEnd(scenario, 60, {2001, 10, 1, 1});
     ASSERT_TRUE(Succeeded(scenario.Run()));
     // The evaluation is the step of this number, from 1. Its statistics are taken before its snow
     // is buried.
