@@ -4,6 +4,7 @@
 
 #include "app/ctrl_c_menu.h"
 #include "core/build_info.h"
+#include "core/cell_loop.h"
 #include "core/ctrl_c.h"
 #include "meteo/meteo_inputs.h"
 #include "meteo/precipitation_correction.h"
@@ -176,13 +177,15 @@ int ModellApplication::run() {
 }
 
 void ModellApplication::RunTimeStep(const Date& date) {
-  InterpolateWeather(date);
-  UpdateParameters(date);
-  WriteWeather();
-  modules_->weather_check->Check(date);
-  MoveWater(date);
-  WriteGridsAndPoints(date);
-  modules_->evapotranspiration->RestoreInputs();
+  RunStep(*context_.domain, [&] {
+    InterpolateWeather(date);
+    UpdateParameters(date);
+    WriteWeather();
+    modules_->weather_check->Check(date);
+    MoveWater(date);
+    WriteGridsAndPoints(date);
+    modules_->evapotranspiration->RestoreInputs();
+  });
 }
 
 void ModellApplication::InterpolateWeather(const Date& date) {

@@ -19,6 +19,10 @@ inline constexpr std::size_t kLeastCellsForThreads = 2048;
 void ParallelFor(const Domain& domain, std::size_t count,
                  const std::function<void(std::size_t)>& body);
 
+/// Runs `step` on this thread while the other threads stand by for its loops, so that a loop
+/// starts as fast as threads meet at a barrier. A failure of `step` is thrown on.
+void RunStep(const Domain& domain, const std::function<void()>& step);
+
 /// Calls `body(CellRange)` for every block. For loops that need scratch space or several passes.
 void ForEachBlock(const Domain& domain, const auto& body) {
   ParallelFor(domain, domain.blocks().size(), [&](std::size_t i) { body(domain.blocks()[i]); });

@@ -99,6 +99,37 @@ TEST(CellLoop, MakesEveryCallOnceWhenThreadsHelpEachOther) {
   }
 }
 
+TEST(CellLoop, AStepsTeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
+  TestRun run(StripedZones());
+  omp_set_num_threads(4);
+  std::vector<std::atomic<int>> calls(1001);
+  RunStep(run.domain(), [&] {
+    for (int loop = 0; loop < 200; ++loop) {
+      // Now and then a pause, after which the other threads have gone to sleep.
+      if (loop % 50 == 0) std::this_thread::sleep_for(2ms);
+      ParallelFor(run.domain(), loop % 7 == 0 ? 1 : calls.size(), [&](std::size_t i) {
+        if (i == 0 && loop == 3) std::this_thread::sleep_for(1ms);
+        // A loop inside a loop runs on the thread that meets it.
+        ParallelFor(run.domain(), 2, [&](std::size_t k) { calls[i] += static_cast<int>(k); });
+      });
+    }
+  });
+  const int loops_of_all = 200 - 29;  // every seventh loop has one call only
+  EXPECT_EQ(calls[0].load(), 200);
+  for (std::size_t i = 1; i < calls.size(); ++i) ASSERT_EQ(calls[i].load(), loops_of_all) << i;
+
+  EXPECT_EQ(FailureCode([&] {
+              RunStep(run.domain(), [&] {
+                ForEachCell(run.domain(), [](Cell cell) {
+                  if (cell.index == 5) throw Failure(ErrorCode::kGridHole);
+                });
+              });
+            }),
+            25);
+  EXPECT_EQ(
+      FailureCode([&] { RunStep(run.domain(), [] { throw Failure(ErrorCode::kGridHole); }); }), 25);
+}
+
 TEST(TeamSize, ShrinksWhileStallsCostMoreThanThreadsGainAndGrowsBack) {
   TeamSize team;
   TeamSize::Clock::time_point now;
