@@ -1,7 +1,8 @@
 // The parallel loops. No other file uses OpenMP.
 //
-// A loop body may write to its own cell only. It must not add to anything shared: sums over zones
-// are a pass of their own (`ZoneTable::Sum`), which keeps the results independent of the threads.
+// A loop body may write to its own cells only. It must not add to anything shared: sums over zones
+// are made per block and added up in block order (`ZoneSum`, `StepOutputs`), which keeps the
+// results independent of the threads.
 #pragma once
 
 #include <cstddef>

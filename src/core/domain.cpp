@@ -32,6 +32,11 @@ Domain::Domain(const GridGeometry& geometry, const Matrix& zone_codes) : geometr
   areas_ = AllocateCells(cell_count(), 1);
 }
 
+std::size_t Domain::BlockIndex(CellRange block) const {
+  const auto after = std::ranges::upper_bound(blocks_, block.first, {}, &CellRange::first);
+  return static_cast<std::size_t>(after - blocks_.begin()) - 1;
+}
+
 RowExtent Domain::extent(int row) const {
   const CellRange cells = row_cells(row);
   if (cells.size() == 0) return {};

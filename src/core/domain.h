@@ -79,6 +79,8 @@ class Domain {
   RowExtent extent(int row) const;
   /// The units of parallel work. They depend on the catchment alone, never on the threads.
   std::span<const CellRange> blocks() const { return blocks_; }
+  /// The place of one of `blocks()` among them.
+  std::size_t BlockIndex(CellRange block) const;
   /// For `ParallelFor`. It bears on the speed only, so a constant domain hands it out as well.
   TeamSize& team() const { return team_; }
 

@@ -82,13 +82,19 @@ void modelobject::OutputGrid(GridTableEntry& entry) const {
   if (entry.stack.size() > 1 && output.accumulates()) {
     ForEachCell(domain(), [&](Cell cell) { entry.grid[cell] = entry.stack[1][cell]; });
   }
+  output.Accumulate(entry.grid);
+  OutputAccumulatedGrid(entry);
+}
+
+void modelobject::OutputAccumulatedGrid(GridTableEntry& entry) const {
+  ScheduledOutput& output = entry.output;
   if (output.needs_vegetation_period()) {
     const std::string layer = output.VegetationLayer();
     output.SetVegetationPeriod({.start = &GetGrid("VegetationStart" + layer),
                                 .stop = &GetGrid("VegetationStop" + layer),
                                 .duration = &GetGrid("VegetationDuration" + layer)});
   }
-  output.OutputGrid(entry.grid, time_, grid_writer());
+  output.OutputAccumulated(entry.grid, time_, grid_writer());
 }
 
 void modelobject::OutputStack(const GridTableEntry& entry) const {

@@ -64,6 +64,8 @@ class modelobject : public memory_handling {
 
   /// Once per step: accumulates and writes as the write code asks, for the module's date.
   void OutputGrid(GridTableEntry& entry) const;
+  /// The same, for a grid whose sums and extremes `StepOutputs` has made already.
+  void OutputAccumulatedGrid(GridTableEntry& entry) const;
   void OutputStack(const GridTableEntry& entry) const;
 
   // Files, under the input and the output directory.

@@ -59,6 +59,8 @@ class Result {
   const Grid& grid() const { return entry_->grid; }
   GridTableEntry& entry() { return *entry_; }
   zonalstatistic& statistics() { return *statistics_; }
+  /// Null until `CreateStatistics`.
+  zonalstatistic* statistics_or_null() { return statistics_; }
 
   /// Enters the step into the statistics: the grid as it is, or `value(Cell)` in its place.
   void Record();

@@ -21,6 +21,10 @@ void Fold(Grid& accumulator, const Grid& grid, const auto& combine) {
               [&](Cell cell) { accumulator[cell] = combine(accumulator[cell], grid[cell]); });
 }
 
+double Add(double sum, double value) { return sum + value; }
+double Least(double a, double b) { return std::min(a, b); }
+double Greatest(double a, double b) { return std::max(a, b); }
+
 }  // namespace
 
 ScheduledOutput::ScheduledOutput(const Domain& domain, WriteCode code, std::string file_name,
@@ -33,8 +37,19 @@ ScheduledOutput::ScheduledOutput(const Domain& domain, WriteCode code, std::stri
   if (code_.vegetation != Aggregate::kNone) vegetation_sum_.emplace(domain, 0, 0);
 }
 
-void ScheduledOutput::OutputGrid(const Grid& grid, const StepTime& time, const GridWriter& writer) {
-  Accumulate(grid);
+void ScheduledOutput::AccumulateBlock(const Grid& grid, CellRange block) {
+  const auto fold = [&](Grid& accumulator, const auto& combine) {
+    ForEachCellIn(block,
+                  [&](Cell cell) { accumulator[cell] = combine(accumulator[cell], grid[cell]); });
+  };
+  if (sum_) fold(*sum_, Add);
+  if (minimum_) fold(*minimum_, Least);
+  if (maximum_) fold(*maximum_, Greatest);
+}
+
+void ScheduledOutput::OutputAccumulated(const Grid& grid, const StepTime& time,
+                                        const GridWriter& writer) {
+  ++steps_;
   if (vegetation_sum_) OutputVegetationPeriod(grid, time.date, writer);
   if (time.Ends(code_.grid_period)) {
     writer.WriteGrid(GridFileName(output_name_, code_.naming, time.date), grid);
@@ -62,10 +77,8 @@ std::string ScheduledOutput::VegetationLayer() const {
 }
 
 void ScheduledOutput::Accumulate(const Grid& grid) {
-  ++steps_;
-  if (sum_) Fold(*sum_, grid, [](double sum, double value) { return sum + value; });
-  if (minimum_) Fold(*minimum_, grid, [](double a, double b) { return std::min(a, b); });
-  if (maximum_) Fold(*maximum_, grid, [](double a, double b) { return std::max(a, b); });
+  if (accumulates())
+    ForEachBlock(grid.domain(), [&](CellRange block) { AccumulateBlock(grid, block); });
 }
 
 void ScheduledOutput::OutputVegetationPeriod(const Grid& grid, const Date& date,

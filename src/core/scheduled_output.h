@@ -28,7 +28,15 @@ class ScheduledOutput {
   bool accumulates() const { return sum_ || minimum_ || maximum_; }
 
   /// Takes one step's values and writes whatever is due.
-  void OutputGrid(const Grid& grid, const StepTime& time, const GridWriter& writer);
+  void OutputGrid(const Grid& grid, const StepTime& time, const GridWriter& writer) {
+    Accumulate(grid);
+    OutputAccumulated(grid, time, writer);
+  }
+  /// The same in parts: the sums and extremes of the grid, or of one of the domain's blocks on
+  /// any thread, then the rest.
+  void Accumulate(const Grid& grid);
+  void AccumulateBlock(const Grid& grid, CellRange block);
+  void OutputAccumulated(const Grid& grid, const StepTime& time, const GridWriter& writer);
   void OutputStack(const Stack& stack, const StepTime& time, const GridWriter& writer) const;
 
   /// If true, `SetVegetationPeriod` must come before the next `OutputGrid`.
@@ -42,7 +50,6 @@ class ScheduledOutput {
   void RequestVegetationReset() { vegetation_reset_ = true; }
 
  private:
-  void Accumulate(const Grid& grid);
   void OutputVegetationPeriod(const Grid& grid, const Date& date, const GridWriter& writer);
   void WriteAggregate(const Date& date, const GridWriter& writer);
 

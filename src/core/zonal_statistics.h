@@ -61,6 +61,7 @@ class zonalstatistic {
   virtual ~zonalstatistic() = default;
 
   bool IsOn() const { return code_.on; }
+  const ZoneTable& zones() const { return zones_; }
 
   /// Creates the file.
   void WriteHeader(std::string_view title, std::string_view module_text, StatisticsTable& table);
@@ -80,6 +81,10 @@ class zonalstatistic {
   }
   /// A step with one value per zone. The zones then count alike in the total.
   void RecordZones(const Date& date, const ZoneValues& values);
+  /// A step in which every cell counts with its value; `sums` are the zones' area-weighted sums.
+  void RecordAreaWeightedSums(const Date& date, const ZoneValues& sums) {
+    RecordSums(date, sums, zone_areas_);
+  }
   /// A step whose weighted values and weights have been summed per zone already.
   void RecordSums(const Date& date, const ZoneValues& weighted_values, const ZoneValues& weights);
 

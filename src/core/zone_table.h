@@ -52,6 +52,8 @@ class ZoneTable {
   }
 
  private:
+  friend class ZoneSum;
+
   /// Consecutive cells of one zone within one block.
   struct Run {
     CellRange cells;
@@ -97,15 +99,50 @@ double ZoneTable::SumOver(CellRange cells, const auto& value) {
   return (sums[0] + sums[2]) + (sums[1] + sums[3]) + rest;
 }
 
+/// A sum per zone, made block by block within a pass over the cells that does more: while the
+/// values are in the cache. It adds in the same order as `ZoneTable::Sum`, so the sums are equal.
+class ZoneSum {
+ public:
+  explicit ZoneSum(const ZoneTable& zones)
+      : zones_(&zones),
+        subtotals_(std::make_unique_for_overwrite<double[]>(zones.subtotal_count_)) {}
+
+  const ZoneTable& zones() const { return *zones_; }
+
+  /// Adds `value(Cell)` over one of the domain's blocks. Every block once, on any thread.
+  void Add(CellRange block, const auto& value) {
+    AddBlock(zones_->domain().BlockIndex(block), value);
+  }
+  /// As `Add`, with every value weighted by the relative area of its cell.
+  void AddAreaWeighted(CellRange block, const auto& value) {
+    if (zones_->domain().has_unit_areas()) return Add(block, value);
+    const Domain& domain = zones_->domain();
+    Add(block, [&](Cell cell) { return domain.area(cell) * value(cell); });
+  }
+  /// Once every block has been added.
+  ZoneValues Total() const { return zones_->AddUp({subtotals_.get(), zones_->subtotal_count_}); }
+
+ private:
+  friend class ZoneTable;
+
+  void AddBlock(std::size_t block_index, const auto& value) {
+    const ZoneTable::Block& block = zones_->blocks_[block_index];
+    double* const subtotals = subtotals_.get();
+    std::fill_n(subtotals + block.first_subtotal, block.subtotal_count, 0.0);
+    for (const ZoneTable::Run& run : block.runs) {
+      subtotals[run.subtotal] += ZoneTable::SumOver(run.cells, value);
+    }
+  }
+
+  const ZoneTable* zones_;
+  std::unique_ptr<double[]> subtotals_;
+};
+
 ZoneValues ZoneTable::Sum(const auto& value) const {
   // Each thread zeroes its own subtotals, which are then in its cache.
-  const auto subtotals = std::make_unique_for_overwrite<double[]>(subtotal_count_);
-  ParallelFor(*domain_, blocks_.size(), [&](std::size_t i) {
-    const Block& block = blocks_[i];
-    std::fill_n(subtotals.get() + block.first_subtotal, block.subtotal_count, 0.0);
-    for (const Run& run : block.runs) subtotals[run.subtotal] += SumOver(run.cells, value);
-  });
-  return AddUp({subtotals.get(), subtotal_count_});
+  ZoneSum sum(*this);
+  ParallelFor(*domain_, blocks_.size(), [&](std::size_t i) { sum.AddBlock(i, value); });
+  return sum.Total();
 }
 
 }  // namespace brumo

@@ -83,14 +83,24 @@ void schneemodellklasse::RunTimeStep(const Date& date) {
                      .night_share = SplitsDayAndNight(*this) ? DayNightFractions().night_share : 0};
   ground_albedo_->SetDate(date);
   if (glaciers_) glaciers_->BeginStep();
-  ForEachBlock(domain(), [&](CellRange block) { StepBlock(block, step); });
-  results_->Record(date);
+  // The end of a glaciers' year buries the snow on them, after which the grids are written.
+  const bool writes_in_pass = !glaciers_;
+  ForEachBlock(domain(), [&](CellRange block) {
+    StepBlock(block, step);
+    results_->recorded.Collect(block);
+    if (writes_in_pass) results_->written.Collect(block);
+  });
+  results_->recorded.Finish();
   if (permafrost_) permafrost_->RunTimeStep(date, results_->total.grid(), step.days);
   if (glaciers_) {
     glaciers_->EndStep(results_->outflow.grid());
     if (glaciers_->IsEvaluationDue()) EndGlacierYear();
   }
-  results_->Write();
+  if (writes_in_pass) {
+    results_->written.Finish();
+  } else {
+    results_->written.CollectAndFinish();
+  }
   if (glaciers_) glaciers_->WriteGrids();
 }
 

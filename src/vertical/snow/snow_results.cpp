@@ -12,7 +12,9 @@ SnowResults::SnowResults(modelobject& module, const SnowOutputs& files)
       snowfall(module, "snow_fraction", files.snowfall),
       rain(module, "rain_fraction", files.rain),
       outflow(module, "snowcover_outflow", files.outflow),
-      thaw_outflow(module, "melt_from_snowcover", files.thaw_outflow) {
+      thaw_outflow(module, "melt_from_snowcover", files.thaw_outflow),
+      recorded(module),
+      written(module) {
   constexpr int kOutflowDecimals = 4;
   constexpr int kDecimals = 3;
   const ZoneTable& zones = module.zones();
@@ -26,19 +28,14 @@ SnowResults::SnowResults(modelobject& module, const SnowOutputs& files)
   snowfall.CreateStatistics("p_snow____", zones, kDecimals);
   rain.CreateStatistics("p_rain____", zones, kDecimals);
   albedo_statistics = &module.CreateStatistics(files.albedo, "albedo____", zones, kDecimals);
-}
 
-void SnowResults::Record(const Date& date) {
   for (Result* result : {&total, &outflow, &thaw_outflow, &cover_days, &age, &snowfall, &rain}) {
-    result->Record();
+    recorded.Record(*result);
   }
-  albedo_statistics->Record(date, albedo);
-}
-
-void SnowResults::Write() {
+  recorded.Record(*albedo_statistics, albedo);
   for (Result* result :
        {&total, &solid, &liquid, &cover_days, &age, &snowfall, &rain, &outflow, &thaw_outflow}) {
-    result->Write();
+    written.Write(*result);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/step_outputs.h"
 #include "vertical/snow/snow_settings.h"
 
 namespace brumo {
@@ -23,9 +24,6 @@ struct SnowResults {
     rain[cell] = (1 - snow_share) * precipitation;
   }
 
-  void Record(const Date& date);
-  void Write();
-
   Grid& albedo;         // of the control file
   Result solid;         // mm
   Result liquid;        // mm
@@ -37,6 +35,8 @@ struct SnowResults {
   Result outflow;       // mm per step
   Result thaw_outflow;  // mm per step
   zonalstatistic* albedo_statistics = nullptr;
+  StepOutputs recorded;  // into the statistics files
+  StepOutputs written;   // to the write codes
 };
 
 }  // namespace brumo

@@ -1,0 +1,57 @@
+// What a step's results give to their statistics files and write codes, made block by block.
+#pragma once
+
+#include <vector>
+
+#include "core/result.h"
+
+namespace brumo {
+
+/// The zone sums of a step's statistics and the sums and extremes of its write codes, for several
+/// grids at once. They are made one block at a time: in the pass that computes the values, while
+/// these are in the cache, or else in a single pass for all of them. The sums add in the same
+/// order as `Result::Record` and `Result::Write` do, so the files are the same.
+///
+/// The set is fixed when the module is made. A step then calls `Collect` for every block once,
+/// after the block's values are final, and `Finish` after the last.
+class StepOutputs {
+ public:
+  explicit StepOutputs(modelobject& owner) : owner_(&owner) {}
+
+  /// The step's values of the grid go into its statistics file, as `Result::Record` puts them.
+  void Record(Result& result);
+  void Record(zonalstatistic& statistics, const Grid& grid);
+  /// The grid goes to its write code, as `Result::Write` hands it.
+  void Write(Result& result) { Write(result.entry()); }
+  void Write(GridTableEntry& entry);
+
+  /// Takes one of the domain's blocks, on any thread.
+  void Collect(CellRange block);
+  /// Once every block has been collected: the rows of the statistics files, and the grid files
+  /// that are due, in the order in which the grids were named.
+  void Finish();
+  /// Collects in a pass of its own, and finishes.
+  void CollectAndFinish();
+
+ private:
+  struct Recorded {
+    zonalstatistic* statistics;
+    const Grid* grid;
+    ZoneSum sum;
+  };
+  struct Written {
+    GridTableEntry* entry;
+    bool by_block;  // else all of it happens in `Finish`
+  };
+  struct Action {
+    bool records;
+    std::size_t index;  // into `recorded_` or `written_`
+  };
+
+  modelobject* owner_;
+  std::vector<Recorded> recorded_;
+  std::vector<Written> written_;
+  std::vector<Action> actions_;
+};
+
+}  // namespace brumo
