@@ -35,10 +35,10 @@ def generated(catchment):
     return folder
 
 
-def prepare(catchment, chain, days):
-    """Makes a working directory in which `brumorun model.ctl` runs."""
+def prepare(catchment, chain, days, folder=None):
+    """Makes a working directory in which `brumorun model.ctl` runs, by default in WORK/runs."""
     inputs = generated(catchment)
-    folder = WORK / "runs" / f"{catchment}-{chain}"
+    folder = folder or WORK / "runs" / f"{catchment}-{chain}"
     shutil.rmtree(folder, ignore_errors=True)
     (folder / "output" / "input").mkdir(parents=True)
     (folder / "input").symlink_to(inputs)
