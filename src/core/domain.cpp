@@ -33,8 +33,11 @@ Domain::Domain(const GridGeometry& geometry, const Matrix& zone_codes) : geometr
 }
 
 std::size_t Domain::BlockIndex(CellRange block) const {
-  const auto after = std::ranges::upper_bound(blocks_, block.first, {}, &CellRange::first);
-  return static_cast<std::size_t>(after - blocks_.begin()) - 1;
+  // The blocks are of nearly equal size, so the estimate is the index or the one before.
+  if (blocks_.size() == 1) return 0;
+  std::size_t index = block.first * blocks_.size() / cell_count();
+  if (index + 1 < blocks_.size() && blocks_[index + 1].first <= block.first) ++index;
+  return index;
 }
 
 RowExtent Domain::extent(int row) const {

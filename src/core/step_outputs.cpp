@@ -1,5 +1,7 @@
 #include "core/step_outputs.h"
 
+#include <utility>
+
 #include "core/cell_loop.h"
 
 namespace brumo {
@@ -9,9 +11,13 @@ void StepOutputs::Record(Result& result) {
 }
 
 void StepOutputs::Record(zonalstatistic& statistics, const Grid& grid) {
+  Record(statistics, [&grid](Cell cell) { return grid[cell]; });
+}
+
+void StepOutputs::AddRecord(zonalstatistic& statistics, AddBlock add) {
   if (!statistics.IsOn()) return;
   actions_.push_back({.records = true, .index = recorded_.size()});
-  recorded_.push_back({&statistics, &grid, ZoneSum(statistics.zones())});
+  recorded_.push_back({&statistics, std::move(add), ZoneSum(statistics.zones())});
 }
 
 void StepOutputs::Write(GridTableEntry& entry) {
@@ -22,10 +28,7 @@ void StepOutputs::Write(GridTableEntry& entry) {
 }
 
 void StepOutputs::Collect(CellRange block) {
-  for (Recorded& recorded : recorded_) {
-    const Grid& grid = *recorded.grid;
-    recorded.sum.AddAreaWeighted(block, [&](Cell cell) { return grid[cell]; });
-  }
+  for (Recorded& recorded : recorded_) recorded.add(recorded.sum, block);
   for (Written& written : written_) {
     if (written.by_block) written.entry->output.AccumulateBlock(written.entry->grid, block);
   }

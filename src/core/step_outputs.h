@@ -1,6 +1,8 @@
 // What a step's results give to their statistics files and write codes, made block by block.
 #pragma once
 
+#include <concepts>
+#include <functional>
 #include <vector>
 
 #include "core/result.h"
@@ -21,6 +23,12 @@ class StepOutputs {
   /// The step's values of the grid go into its statistics file, as `Result::Record` puts them.
   void Record(Result& result);
   void Record(zonalstatistic& statistics, const Grid& grid);
+  /// The step's values of `value(Cell)`, as `zonalstatistic::Record` takes them. It is called in
+  /// every step, so what it refers to must last as long as the set.
+  void Record(zonalstatistic& statistics, std::invocable<Cell> auto value) {
+    AddRecord(statistics,
+              [value](ZoneSum& sum, CellRange block) { sum.AddAreaWeighted(block, value); });
+  }
   /// The grid goes to its write code, as `Result::Write` hands it.
   void Write(Result& result) { Write(result.entry()); }
   void Write(GridTableEntry& entry);
@@ -34,9 +42,11 @@ class StepOutputs {
   void CollectAndFinish();
 
  private:
+  using AddBlock = std::function<void(ZoneSum&, CellRange)>;
+
   struct Recorded {
     zonalstatistic* statistics;
-    const Grid* grid;
+    AddBlock add;
     ZoneSum sum;
   };
   struct Written {
@@ -47,6 +57,8 @@ class StepOutputs {
     bool records;
     std::size_t index;  // into `recorded_` or `written_`
   };
+
+  void AddRecord(zonalstatistic& statistics, AddBlock add);
 
   modelobject* owner_;
   std::vector<Recorded> recorded_;

@@ -41,6 +41,16 @@ TEST(Grid, KeepsTheCellsOutsideTheCatchment) {
   EXPECT_THAT(RasterOf(grid), ElementsAre(1, 0, -1, 0, 5, 6, 7, 8, 0, 0, 11, 12));
 }
 
+TEST(Domain, FindsTheIndexOfEachBlock) {
+  // One block, two, and from 96 on the most there are, with the sizes just around the cuts.
+  for (const int cells : {1, 511, 512, 513, 24'575, 24'577, 100'003}) {
+    const Domain domain({.ncols = cells, .nrows = 1, .cellsize = 1}, Matrix(1, cells));
+    for (std::size_t i = 0; i < domain.blocks().size(); ++i) {
+      ASSERT_EQ(domain.BlockIndex(domain.blocks()[i]), i) << cells;
+    }
+  }
+}
+
 TEST(ZoneTable, RanksCodesAndWeighsByArea) {
   TestRun run({{1, 1, 1, 1, kNo}});
   run.domain().SetAreas(std::vector{0.5, 1.0, 2.0, 0.5});

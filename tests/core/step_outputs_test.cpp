@@ -42,7 +42,8 @@ TEST(StepOutputs, CollectsStatisticsAndWriteCodeSumsBlockByBlock) {
   EXPECT_THAT(means, ElementsAre(1.5, 3, 4.5));
 }
 
-/// The files are those of `Result::Record` and `Result::Write`, on any number of threads.
+/// The files are those of `Result::Record` and `Result::Write`, on any number of threads, also
+/// where a function of the cell takes the place of the grid.
 TEST(StepOutputs, GiveTheFilesOfRecordingGridByGrid) {
   Rows zones(90, std::vector<double>(90));
   for (int row = 0; row < 90; ++row) {
@@ -54,12 +55,21 @@ TEST(StepOutputs, GiveTheFilesOfRecordingGridByGrid) {
   run.domain().SetAreas(areas);
   modelobject module(run.context(), "soil_model");
 
-  const auto run_steps = [&](const std::string& name, bool by_block, int threads) {
+  const auto run_steps = [&](const std::string& name, bool by_block, int threads,
+                             bool by_value = false) {
     omp_set_num_threads(threads);
     Result result(module, name, {{name + ".grd", 313}, {name + ".txt", 2001}});
     result.CreateStatistics(name);
+    // A third of the cells count with nothing, as under a glacier.
+    const auto free_part = [&](Cell cell) {
+      return (cell.index % 3 == 0 ? 0.0 : 0.7) * result[cell];
+    };
     StepOutputs outputs(module);
-    outputs.Record(result);
+    if (by_value) {
+      outputs.Record(result.statistics(), free_part);
+    } else {
+      outputs.Record(result);
+    }
     outputs.Write(result);
     for (int day = 1; day <= 3; ++day) {
       module.SetDate({2013, 1, day, 24});
@@ -70,7 +80,11 @@ TEST(StepOutputs, GiveTheFilesOfRecordingGridByGrid) {
       if (by_block) {
         outputs.Finish();
       } else {
-        result.Record();
+        if (by_value) {
+          result.Record(free_part);
+        } else {
+          result.Record();
+        }
         result.Write();
       }
     }
@@ -84,6 +98,11 @@ TEST(StepOutputs, GiveTheFilesOfRecordingGridByGrid) {
   const auto plain = run_steps("plain", false, 1);
   EXPECT_EQ(run_steps("one", true, 1), plain);
   EXPECT_EQ(run_steps("four", true, 4), plain);
+
+  const auto plain_part = run_steps("plain_part", false, 1, true);
+  EXPECT_NE(plain_part.front(), plain.front());
+  EXPECT_EQ(run_steps("one_part", true, 1, true), plain_part);
+  EXPECT_EQ(run_steps("four_part", true, 4, true), plain_part);
 }
 
 }  // namespace
