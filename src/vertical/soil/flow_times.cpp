@@ -93,6 +93,7 @@ void FlowTimeDistribution::AllocateRecords(const modelobject& module, const Grid
 void FlowTimeDistribution::FormGroups(const Grid& steps) {
   const Domain& domain = subbasins_.domain();
   for (const CellRange block : domain.blocks()) {
+    first_group_of_block_.push_back(groups_.size());
     std::map<std::size_t, std::uint32_t> group_of_record;
     for (const Cell cell : block) {
       const int k = Truncate(steps[cell]);
@@ -104,6 +105,7 @@ void FlowTimeDistribution::FormGroups(const Grid& steps) {
       groups_[entry->second].area += domain.area(cell);
     }
   }
+  first_group_of_block_.push_back(groups_.size());
   runoff_of_group_.resize(groups_.size());
 }
 
@@ -148,7 +150,18 @@ void FlowTimeDistribution::CountSlowerCellsIn() {
   }
 }
 
-void FlowTimeDistribution::Advance(const Grid& direct_runoff) {
+void FlowTimeDistribution::AddRunoff(CellRange block, const Grid& direct_runoff) {
+  const Domain& domain = subbasins_.domain();
+  const std::size_t index = domain.BlockIndex(block);
+  std::fill(runoff_of_group_.begin() + first_group_of_block_[index],
+            runoff_of_group_.begin() + first_group_of_block_[index + 1], 0);
+  for (const Cell cell : block) {
+    if (direct_runoff[cell] == 0) continue;
+    runoff_of_group_[group_of_cell_[cell]] += domain.area(cell) * direct_runoff[cell];
+  }
+}
+
+void FlowTimeDistribution::Advance() {
   for (int zone = 1; zone <= subbasins_.count(); ++zone) {
     const std::span<zoneFZT> line = records(zone);
     for (std::size_t k = 0; k < line.size(); ++k) {
@@ -158,13 +171,6 @@ void FlowTimeDistribution::Advance(const Grid& direct_runoff) {
       line[k].RelCellSum = behind.RelCellSum;
     }
   }
-
-  const Domain& domain = subbasins_.domain();
-  std::ranges::fill(runoff_of_group_, 0);
-  ForEachCell(domain, [&](Cell cell) {
-    if (direct_runoff[cell] == 0) return;
-    runoff_of_group_[group_of_cell_[cell]] += domain.area(cell) * direct_runoff[cell];
-  });
   for (std::size_t i = 0; i < groups_.size(); ++i) {
     zoneFZT& record = records_[groups_[i].record];
     record.n += groups_[i].cell_count;

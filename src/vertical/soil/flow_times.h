@@ -28,8 +28,11 @@ class FlowTimeDistribution {
   /// Without that grid every cell is one step from its outlet. Borrows `subbasins`.
   FlowTimeDistribution(const modelobject& module, const ZoneTable& subbasins, double dt);
 
-  /// Moves all runoff one step on and adds that of the cells, in mm.
-  void Advance(const Grid& direct_runoff);
+  /// Takes the direct runoff of one of the domain's blocks, in mm, on any thread. Every block
+  /// once before each `Advance`.
+  void AddRunoff(CellRange block, const Grid& direct_runoff);
+  /// Moves all runoff one step on and adds that of the cells.
+  void Advance();
   /// What has reached the outlet with the last `Advance`, in mm over the subbasin.
   double AtOutlet(int subbasin) const;
 
@@ -56,6 +59,7 @@ class FlowTimeDistribution {
   std::vector<zoneFZT> records_;
   std::vector<std::size_t> first_record_;  // per subbasin, and one past the last
   std::vector<Group> groups_;
+  std::vector<std::size_t> first_group_of_block_;  // and one past the last
   CellArray<std::uint32_t> group_of_cell_;
   std::vector<double> runoff_of_group_;
 };

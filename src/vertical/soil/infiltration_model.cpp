@@ -21,7 +21,7 @@ InfiltrationSettings ReadInfiltrationSettings(SectionReader& section) {
 
 infiltrationsmodellklasse::infiltrationsmodellklasse(RunContext& context,
                                                      const ParameterTables& tables)
-    : bodenmodellklasse(context, tables) {
+    : bodenmodellklasse(context, tables), outputs_(*this) {
   diag().Debug("initialisieren ", kName);
   SectionReader section = FindSection(Concat("[", kName, "]"));
   const int mode =
@@ -51,6 +51,9 @@ void infiltrationsmodellklasse::SetUp(const InfiltrationSettings& infiltration) 
       diag(), *subbasins(), StatisticsSettingsFor(infiltration.excess.statistics));
   excess_statistics_->WriteHeader("Infiltrationueberschuss in mm je Zone  ", kName,
                                   context().statistics);
+  outputs_.Record(*excess_statistics_, excess_->grid);
+  outputs_.Write(*excess_);
+  outputs_.Write(*saturation_);
 }
 
 GridTableEntry& infiltrationsmodellklasse::Register(const std::string& identifier,
@@ -70,10 +73,11 @@ void infiltrationsmodellklasse::RunTimeStep(const Date& date) {
 void infiltrationsmodellklasse::StepInfiltration(const Date& date) {
   SetDate(date);
   if (IsProgressDue(date)) diag().Debug(ProgressText(kName, date), "(time of meteo data)");
-  ForEachCell(domain(), [&](Cell cell) { StepCell(cell); });
-  excess_statistics_->Record(date, excess_->grid);
-  OutputGrid(*excess_);
-  OutputGrid(*saturation_);
+  ForEachBlock(domain(), [&](CellRange block) {
+    for (const Cell cell : block) StepCell(cell);
+    outputs_.Collect(block);
+  });
+  outputs_.Finish();
 }
 
 inline void infiltrationsmodellklasse::StepCell(Cell cell) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/step_outputs.h"
 #include "vertical/soil/soil_model.h"
 
 namespace brumo {
@@ -35,6 +36,7 @@ class infiltrationsmodellklasse : public bodenmodellklasse {
   GridTableEntry* excess_ = nullptr;      // mm per step
   GridTableEntry* saturation_ = nullptr;  // 1 where the last step left the surface saturated
   std::unique_ptr<zonalstatistic> excess_statistics_;
+  StepOutputs outputs_;  // into the statistics file and to the write codes
 };
 
 }  // namespace brumo

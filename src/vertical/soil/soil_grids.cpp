@@ -35,11 +35,10 @@ SoilGrids::SoilGrids(modelobject& module, const SoilGridOutputs& files, Grid& so
       direct_flow(Register(module, "directflow", files.QD, Grid(module.domain(), 0))),
       interflow(Register(module, "interflow", files.QI, Grid(module.domain(), 0))),
       peak_flow(Register(module, "peakflow", {files.peak_flow_file, kWriteAtEnd},
-                         Grid(module.domain(), 0))) {}
-
-void SoilGrids::Write(const modelobject& module) {
+                         Grid(module.domain(), 0))),
+      written(module) {
   for (GridTableEntry* entry : {&SUZ, &SIF, &SSP, &SD, &direct_flow, &interflow, &SBia, &nFKia}) {
-    module.OutputGrid(*entry);
+    written.Write(*entry);
   }
 }
 

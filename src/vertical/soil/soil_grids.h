@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/module.h"
+#include "core/step_outputs.h"
 #include "vertical/soil/soil_column.h"
 #include "vertical/soil/soil_settings.h"
 
@@ -40,8 +41,12 @@ struct SoilGrids {
     SBia.grid[cell] = soil.SBia;
   }
 
-  /// Hands the step to the scheduled output. The peak flow waits for the end of the run.
-  void Write(const modelobject& module);
+  /// Takes one of the domain's blocks for the scheduled output, on any thread, once its grids
+  /// are final for the step.
+  void Collect(CellRange block) { written.Collect(block); }
+  /// Hands the step to the scheduled output, once every block has been collected. The peak flow
+  /// waits for the end of the run.
+  void Write() { written.Finish(); }
 
   Grid& SB;
   GridTableEntry& SD;
@@ -54,6 +59,7 @@ struct SoilGrids {
   GridTableEntry& direct_flow;  // mm per step, where it arises
   GridTableEntry& interflow;    // mm per step
   GridTableEntry& peak_flow;    // the largest direct flow so far
+  StepOutputs written;
 };
 
 }  // namespace brumo

@@ -42,8 +42,10 @@ void bodenmodellklasse::RegisterGrids(const SoilGridOutputs& files) {
   SoilStart start = StartFromTable(*subbasins_, parameters_, *inputs_);
   start.from_files = ReadsStorageGrids(storage_);
   grids_ = std::make_unique<SoilGrids>(*this, files, inputs_->soil_storage, std::move(start));
+  statistics_->LinkStorages(*grids_);
   deficit_ = CellArray<double>(domain());
   delayed_recharge_ = CellArray<double>(domain());
+  yield_sums_.emplace(*subbasins_);
 }
 
 void bodenmodellklasse::ReadLakeSettings() {
@@ -87,13 +89,20 @@ SoilWaterGrids bodenmodellklasse::water_grids() {
 void bodenmodellklasse::RunTimeStep(const Date& date) {
   if (!IsOn()) return;
   teilmodellklasse::RunTimeStep(date);
-  ForEachBlock(domain(), [&](CellRange block) { StepBlock(block); });
-  if (slope_stability_) UpdateSlopeStability();
-  flow_times_->Advance(grids_->direct_flow.grid);
+  if (slope_stability_) slope_stability_->UpdateInclines();
+  ForEachBlock(domain(), [&](CellRange block) {
+    StepBlock(block);
+    if (slope_stability_) UpdateSlopeStability(block);
+    flow_times_->AddRunoff(block, grids_->direct_flow.grid);
+    SumYield(block);
+    statistics_->CollectStorages(block);
+    grids_->Collect(block);
+  });
+  flow_times_->Advance();
   StepSubbasins();
   statistics_->RecordSubbasins(date, states_, runoff_);
-  statistics_->RecordStorages(date, *grids_);
-  grids_->Write(*this);
+  statistics_->RecordStorages();
+  grids_->Write();
 }
 
 void bodenmodellklasse::StepBlock(CellRange block) {
@@ -141,25 +150,31 @@ inline void bodenmodellklasse::StepCoveredCell(Cell cell) {
   delayed_recharge_[cell] = 0;
 }
 
-void bodenmodellklasse::UpdateSlopeStability() {
-  slope_stability_->UpdateInclines();
-  ForEachCell(domain(), [&](Cell cell) {
+void bodenmodellklasse::UpdateSlopeStability(CellRange block) {
+  for (const Cell cell : block) {
     if (inputs_->IsCovered(cell)) {
       slope_stability_->Clear(cell);
     } else {
       slope_stability_->Update(cell, inputs_->porosity(cell), grids_->SD.grid[cell]);
     }
-  });
+  }
+}
+
+void bodenmodellklasse::SumYield(CellRange block) {
+  const auto add = [&](ZoneSum& sum, const auto& values) {
+    sum.AddAreaWeighted(block, [&](Cell cell) { return values[cell]; });
+  };
+  add(yield_sums_->interflow, grids_->interflow.grid);
+  add(yield_sums_->deficit, deficit_);
+  if (has_delayed_base_flow_) add(yield_sums_->delayed_recharge, delayed_recharge_);
 }
 
 void bodenmodellklasse::StepSubbasins() {
-  const auto mean = [&](const auto& values) {
-    return SubbasinMeans(*subbasins_, [&](Cell cell) { return values[cell]; });
-  };
-  const ZoneValues interflow = mean(grids_->interflow.grid);
-  const ZoneValues deficit = mean(deficit_);
-  const ZoneValues delayed_recharge =
-      has_delayed_base_flow_ ? mean(delayed_recharge_) : ZoneValues(states_.size());
+  const ZoneValues interflow = SubbasinMeans(yield_sums_->interflow);
+  const ZoneValues deficit = SubbasinMeans(yield_sums_->deficit);
+  const ZoneValues delayed_recharge = has_delayed_base_flow_
+                                          ? SubbasinMeans(yield_sums_->delayed_recharge)
+                                          : ZoneValues(states_.size());
 
   for (int zone = 1; zone <= subbasins_->count(); ++zone) {
     SubbasinState& state = states_[zone];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "submodel/submodel.h"
@@ -50,8 +51,9 @@ class bodenmodellklasse : public teilmodellklasse {
   void StepBlock(CellRange block);
   void StepSoilCell(Cell cell);
   void StepCoveredCell(Cell cell);
+  void UpdateSlopeStability(CellRange block);
+  void SumYield(CellRange block);
   void StepSubbasins();
-  void UpdateSlopeStability();
 
   bool has_delayed_base_flow_ = false;
   StorageSettings storage_;
@@ -66,9 +68,18 @@ class bodenmodellklasse : public teilmodellklasse {
 
   std::vector<SubbasinState> states_;
   ZoneValues runoff_;
-  // What a cell's step leaves for the means of its subbasin; see `SubbasinYield`.
+  // What a cell's step leaves for the means of its subbasin (see `SubbasinYield`), and the sums
+  // per subbasin, made in the pass over the cells.
   CellArray<double> deficit_;
   CellArray<double> delayed_recharge_;
+  struct YieldSums {
+    explicit YieldSums(const ZoneTable& subbasins)
+        : interflow(subbasins), deficit(subbasins), delayed_recharge(subbasins) {}
+    ZoneSum interflow;
+    ZoneSum deficit;
+    ZoneSum delayed_recharge;
+  };
+  std::optional<YieldSums> yield_sums_;
 };
 
 }  // namespace brumo

@@ -10,11 +10,19 @@
 
 namespace brumo {
 
+/// Per subbasin, the sums over its cells divided by its area.
+inline ZoneValues PerSubbasinArea(const ZoneTable& subbasins, ZoneValues sums) {
+  for (int zone = 1; zone <= subbasins.count(); ++zone) sums[zone] /= subbasins[zone].area_weight;
+  return sums;
+}
+
 /// Per subbasin, the mean of `value(Cell)` over its area.
 ZoneValues SubbasinMeans(const ZoneTable& subbasins, const auto& value) {
-  ZoneValues means = subbasins.AreaWeightedSum(value);
-  for (int zone = 1; zone <= subbasins.count(); ++zone) means[zone] /= subbasins[zone].area_weight;
-  return means;
+  return PerSubbasinArea(subbasins, subbasins.AreaWeightedSum(value));
+}
+/// The same, of values that `sums` has added up area by area.
+inline ZoneValues SubbasinMeans(const ZoneSum& sums) {
+  return PerSubbasinArea(sums.zones(), sums.Total());
 }
 
 /// The storages that the table of parameters asks for.

@@ -5,7 +5,8 @@
 namespace brumo {
 
 SoilStatistics::SoilStatistics(modelobject& module, const SoilSettings& settings,
-                               const ZoneTable& subbasins) {
+                               const ZoneTable& subbasins)
+    : storages_(module) {
   const SoilStatisticsOutputs& files = settings.statistics;
   const auto create = [&](const StatisticsOutput& file, std::string_view title) {
     return &module.CreateStatistics(file, title, subbasins);
@@ -23,6 +24,12 @@ SoilStatistics::SoilStatistics(modelobject& module, const SoilSettings& settings
   SD_ = create(files.SD, "Saettigungsdefizit in mm je Zone  ");
 }
 
+void SoilStatistics::LinkStorages(const SoilGrids& grids) {
+  storages_.Record(*SUZ_, grids.SUZ.grid);
+  storages_.Record(*SIF_, grids.SIF.grid);
+  storages_.Record(*SB_, grids.SB);
+}
+
 void SoilStatistics::RecordSubbasins(const Date& date, std::span<const SubbasinState> states,
                                      const ZoneValues& runoff) {
   const auto record = [&](zonalstatistic* file, const auto& value) {
@@ -37,12 +44,6 @@ void SoilStatistics::RecordSubbasins(const Date& date, std::span<const SubbasinS
   record(QBB_, [](const SubbasinState& s) { return s.QBB; });
   Qg_->RecordZones(date, runoff);
   record(SD_, [](const SubbasinState& s) { return s.SDmean; });
-}
-
-void SoilStatistics::RecordStorages(const Date& date, const SoilGrids& grids) {
-  SUZ_->Record(date, grids.SUZ.grid);
-  SIF_->Record(date, grids.SIF.grid);
-  SB_->Record(date, grids.SB);
 }
 
 void SoilStatistics::Flush() {

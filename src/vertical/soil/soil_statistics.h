@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "core/step_outputs.h"
 #include "vertical/soil/soil_grids.h"
 #include "vertical/soil/soil_settings.h"
 #include "vertical/soil/subbasin_flows.h"
@@ -14,9 +15,15 @@ class SoilStatistics {
  public:
   SoilStatistics(modelobject& module, const SoilSettings& settings, const ZoneTable& subbasins);
 
+  /// The storages whose means go into their files. Before the first step.
+  void LinkStorages(const SoilGrids& grids);
+
   void RecordSubbasins(const Date& date, std::span<const SubbasinState> states,
                        const ZoneValues& runoff);
-  void RecordStorages(const Date& date, const SoilGrids& grids);
+  /// Takes one of the domain's blocks, on any thread, once its storages are final for the step.
+  void CollectStorages(CellRange block) { storages_.Collect(block); }
+  /// Once every block has been collected.
+  void RecordStorages() { storages_.Finish(); }
   /// All but the delayed base flow, whose rows wait for the module's release.
   void Flush();
 
@@ -30,6 +37,7 @@ class SoilStatistics {
   zonalstatistic* SUZ_;
   zonalstatistic* SIF_;
   zonalstatistic* SD_;
+  StepOutputs storages_;
 };
 
 }  // namespace brumo

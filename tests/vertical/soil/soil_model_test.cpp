@@ -150,6 +150,36 @@ TEST(SoilModel, DirectRunoffArrivesAfterItsFlowTime) {
             "TG\t   9\t(  1\tZonen):\t1.000\n");
 }
 
+/// Without flow times, a subbasin's outlet gets the mean of its cells' direct runoff of the step,
+/// weighted by their areas, over cells in several blocks.
+TEST(FlowTimeDistribution, GathersTheStepsRunoffOfEveryBlock) {
+  Rows codes(1);
+  for (int col = 0; col < 1500; ++col) codes[0].push_back(col / 110 % 2 + 1);
+  TestRun run(codes);
+  ASSERT_GT(run.domain().blocks().size(), 3u);
+  std::vector<double> areas(1500);
+  for (std::size_t i = 0; i < areas.size(); ++i) areas[i] = 0.5 + (i % 3) * 0.25;
+  run.domain().SetAreas(areas);
+  const modelobject module(run.context(), "soil_model");
+  const ZoneTable& subbasins = *run.context().zones;
+  FlowTimeDistribution flow_times(module, subbasins, 60);
+
+  Grid runoff(run.domain(), 0);
+  for (const double step : {1.0, 2.0}) {
+    for (const Cell cell : run.domain().cells()) runoff[cell] = (cell.index % 7) / step;
+    ForEachBlock(run.domain(), [&](CellRange block) { flow_times.AddRunoff(block, runoff); });
+    flow_times.Advance();
+    std::vector<double> volume(3), area(3);
+    for (const Cell cell : run.domain().cells()) {
+      volume[subbasins.ZoneOf(cell)] += areas[cell.index] * runoff[cell];
+      area[subbasins.ZoneOf(cell)] += areas[cell.index];
+    }
+    for (int zone = 1; zone <= 2; ++zone) {
+      EXPECT_NEAR(flow_times.AtOutlet(zone), volume[zone] / area[zone], 1e-12) << step;
+    }
+  }
+}
+
 TEST(SoilModel, DirectRunoffLeavesALinearStorageWhoseConstantIsInHours) {
   Hillside run;
   SoilSection soil = SoilSection::PassThrough();
