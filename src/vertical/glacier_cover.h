@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/result.h"
+#include "core/step_outputs.h"
 
 namespace brumo {
 
@@ -29,6 +30,15 @@ class GlacierCover {
     } else {
       result.Record();
     }
+  }
+  /// The same, made with the step's other outputs, block by block.
+  void RecordFreePart(StepOutputs& outputs, Result& result) const {
+    zonalstatistic* statistics = result.statistics_or_null();
+    if (!grid_ || !statistics) return outputs.Record(result);
+    const Grid& values = result.grid();
+    outputs.Record(*statistics, [cover = *this, &values](Cell cell) {
+      return (1 - cover.Share(cell)) * values[cell];
+    });
   }
 
  private:

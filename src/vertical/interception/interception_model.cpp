@@ -34,7 +34,7 @@ std::vector<double> CapacitiesPerLeafArea(const SectionReader& section, const La
 
 interzeptionsmodellklasse::interzeptionsmodellklasse(RunContext& context,
                                                      const ParameterTables& tables)
-    : teilmodellklasse(context, "interception_model") {
+    : teilmodellklasse(context, "interception_model"), outputs_(*this) {
   if (!IsOn()) return;
   WriteBuildLine(diag(), "interzep");
   const InterceptionSettings interception = ReadInterceptionSettings(section());
@@ -42,6 +42,7 @@ interzeptionsmodellklasse::interzeptionsmodellklasse(RunContext& context,
   capacity_per_leaf_area_ = CapacitiesPerLeafArea(section(), tables.landuse, interception.SIdicke);
   LinkGrids(tables.layer_count());
   RegisterResults(interception);
+  NameOutputs();
 }
 
 void interzeptionsmodellklasse::LinkGrids(int layer_count) {
@@ -93,11 +94,26 @@ void interzeptionsmodellklasse::RegisterResults(const InterceptionSettings& inte
   }
 }
 
+/// Layer by layer: the statistics, and then the grids.
+void interzeptionsmodellklasse::NameOutputs() {
+  for (Results& results : results_) {
+    for (Result* result : {&results.evaporation, &results.storage, &results.throughfall}) {
+      glaciers_.RecordFreePart(outputs_, *result);
+    }
+    for (Result* result : {&results.throughfall, &results.evaporation, &results.storage}) {
+      outputs_.Write(*result);
+    }
+  }
+}
+
 void interzeptionsmodellklasse::RunTimeStep(const Date& date) {
   if (!IsOn()) return;
   teilmodellklasse::RunTimeStep(date);
-  ForEachBlock(domain(), [&](CellRange block) { StepBlock(block); });
-  for (Results& results : results_) RecordAndWrite(results);
+  ForEachBlock(domain(), [&](CellRange block) {
+    StepBlock(block);
+    outputs_.Collect(block);
+  });
+  outputs_.Finish();
 }
 
 void interzeptionsmodellklasse::StepBlock(CellRange block) {
@@ -172,15 +188,6 @@ void interzeptionsmodellklasse::ClearGlaciers(CellRange block) {
       results.storage[cell] = results.evaporation[cell] = results.throughfall[cell] = 0;
     }
   }
-}
-
-void interzeptionsmodellklasse::RecordAndWrite(Results& results) {
-  for (Result* result : {&results.evaporation, &results.storage, &results.throughfall}) {
-    glaciers_.RecordFreePart(*result);
-  }
-  results.throughfall.Write();
-  results.evaporation.Write();
-  results.storage.Write();
 }
 
 }  // namespace brumo

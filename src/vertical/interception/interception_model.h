@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/step_outputs.h"
 #include "submodel/submodel.h"
 #include "tables/parameter_tables.h"
 #include "vertical/glacier_cover.h"
@@ -35,12 +36,12 @@ class interzeptionsmodellklasse : public teilmodellklasse {
 
   void LinkGrids(int layer_count);
   void RegisterResults(const InterceptionSettings& interception);
+  void NameOutputs();
 
   void StepBlock(CellRange block);
   void CatchWater(CellRange block, const Vegetation& layer, Results& results);
   void Evaporate(CellRange block, const Vegetation& layer, Results& results);
   void ClearGlaciers(CellRange block);
-  void RecordAndWrite(Results& results);
 
   InterceptionMethod method_ = InterceptionMethod::kNoEvaporation;
   std::vector<double> capacity_per_leaf_area_;  // mm, at the index of the land use
@@ -49,6 +50,7 @@ class interzeptionsmodellklasse : public teilmodellklasse {
   GlacierCover glaciers_;
   std::vector<Vegetation> layers_;  // from the top down
   std::vector<Results> results_;    // the whole cell, and then the layers
+  StepOutputs outputs_;             // into the statistics files and to the write codes
 };
 
 }  // namespace brumo
