@@ -51,7 +51,8 @@ class IdwWeights {
 
  private:
   static constexpr std::size_t kStripCells = 8;  // Their sums fit into the processor's registers.
-  using StripValues = std::array<double, kStripCells>;
+  /// On a cache line of its own, so that the sums can take their weights straight from memory.
+  struct alignas(kStripCells * sizeof(double)) StripValues : std::array<double, kStripCells> {};
 
   struct Strip {
     std::size_t first_station = 0;  // in `stations_`
