@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/build_info.h"
-#include "core/cell_loop.h"
 
 namespace brumo {
 
@@ -68,10 +67,9 @@ void meteointerpol::InterpolateTimeStep(const Date& date) {
   if (const std::optional<double> value = ShortcutValue()) {
     result.Fill(parameters_.limits.Apply(*value));
   } else {
-    interpolation_->ToCells(record(), result);
-    ForEachBlock(domain(), [&](CellRange block) {
+    interpolation_->ToCells(record(), result, [&](CellRange cells) {
       const ResultLimits limits = parameters_.limits;  // A copy lets the loop be vectorised.
-      for (const Cell cell : block) result[cell] = limits.Apply(result[cell]);
+      for (const Cell cell : cells) result[cell] = limits.Apply(result[cell]);
     });
   }
   if (scenario_) scenario_->Apply(date, result);

@@ -1,7 +1,9 @@
 #include "meteo/interpolation/kernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 
 #include "meteo/climate_scenario.h"
 #include "meteo/interpolation/cubic_spline.h"
@@ -14,6 +16,7 @@ namespace brumo {
 namespace {
 
 using ::testing::DoubleNear;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::Optional;
 
@@ -74,8 +77,23 @@ TEST(Precomputed, WeightsAndRankingsAgreeWithTheKernelsWhicheverStationsDropOut)
     for (double& value : row) value = random() % 100 < percent_missing ? kNo : random() % 50 * 1.0;
     const StationValues values = Values(row);
     for (const std::size_t budget : {0, 10000, 10000000}) {
+      // The blocks end within strips, which a block hands over whole.
+      const std::span<const CellRange> blocks = run.domain().blocks();
+      ASSERT_GT(blocks.size(), 1);
+      ASSERT_NE(blocks[1].first % 8, 0);
       Grid result(run.domain(), 0);
-      IdwWeights(kernel, cells, budget).Interpolate(values, result);
+      std::vector<int> handed_over(run.domain().cell_count());
+      const auto then = [&](std::size_t block, CellRange done) {
+        EXPECT_LT(
+            std::max(done.first, blocks[block].first) - std::min(done.first, blocks[block].first),
+            8);
+        for (const Cell cell : done) {
+          ++handed_over[cell.index];
+          ASSERT_EQ(result[cell], kernel.IDW(values, cells[cell])) << budget;
+        }
+      };
+      IdwWeights(kernel, cells, budget).Interpolate(values, result, then);
+      EXPECT_THAT(handed_over, Each(1));
       for (const Cell cell : run.domain().cells()) {
         ASSERT_EQ(result[cell], kernel.IDW(values, cells[cell])) << budget;
       }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <sstream>
 
 #include "support/scenario.h"
 
@@ -11,6 +12,7 @@ namespace {
 using ::testing::DoubleNear;
 using ::testing::Each;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Pointwise;
 
@@ -249,6 +251,39 @@ TEST_F(Interpolation, ARegressionFileGivesLayersAndTrendAndBlendsWithIdw) {
   EXPECT_THAT(
       scenario_.Run().console,
       HasSubstr("at x=4.5e+06, y=5.3005e+06 no station within the specified search radius!"));
+}
+
+TEST(InterpolationOutOfReach, WarnsOfTheCellsInTheirOrderOnAnyNumberOfThreads) {
+  // One row of cells 100 m apart, enough of them for several threads. A station reaches 250 cells
+  // to either side, so that the stations leave out the first cell, cell 1003 and the last cell.
+  constexpr int kCellCount = 2050;
+  Scenario scenario({std::vector<double>(kCellCount, 1)}, {.cellsize = 100});
+  scenario.SetSection("output_interval", "24\n1\n0\n0\nDefaultOutputDirectory = out/");
+  std::vector<TestStation> stations;
+  for (const int cell : {251, 752, 1254, 1755, 1798}) {
+    stations.push_back({cell * 100.0, 0, 300 + cell / 2.0, {cell / 100.0}});
+  }
+  for (const auto& [method, start] : {std::pair(1, " at x="), {11, "at x="}}) {
+    scenario.AddStationMeteo(
+        "t", stations, {.method = method, .parameters = "800 800 10 0 0", .max_distance = 25050});
+    std::vector<std::string> expected;
+    for (int step = 0; step < 3; ++step) {
+      for (const char* x : {"0", "100300", "204900"}) {
+        expected.push_back(
+            Concat(start, x, ", y=0 no station within the specified search radius!"));
+      }
+    }
+    for (const int threads : {1, 8}) {
+      const ProgramResult result = scenario.Run(threads);
+      ASSERT_TRUE(Succeeded(result));
+      std::vector<std::string> warnings;
+      std::istringstream console(result.console);
+      for (std::string line; std::getline(console, line);) {
+        if (Contains(line, "search radius")) warnings.push_back(line);
+      }
+      EXPECT_THAT(warnings, ElementsAreArray(expected)) << method << " on " << threads;
+    }
+  }
 }
 
 TEST_F(Interpolation, AnisotropyStretchesTheReachAlongItsAxis) {

@@ -1,6 +1,7 @@
 #include "meteo/interpolation/idw_weights.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace brumo {
@@ -73,21 +74,24 @@ IdwWeights::StripValues IdwWeights::WeightedMeans(std::size_t strip,
     for (std::size_t i = 0; i < stations.size(); ++i) {
       if (!values.Has(stations[i])) continue;
       const double value = values[stations[i]];
-      const StripValues& weights = weights_at(i);
+      const StripValues& strip_weights = weights_at(i);
+      const double* weights = std::assume_aligned<alignof(StripValues)>(strip_weights.data());
       for (std::size_t cell = 0; cell < kStripCells; ++cell) {
         weighted_sums[cell] += weights[cell] * value;
         weight_sums[cell] += weights[cell];
       }
     }
-    StripValues result;
-    // Two loops, so that the divisions are vectorised.
+    // Every cell is divided, and then the cells without weight are replaced, so that both are
+    // vectorised.
+    const double missing = values.missing();
+    StripValues means;
     ForEachCellIn({0, kStripCells}, [&](Cell cell) {
-      result[cell.index] = weighted_sums[cell.index] / weight_sums[cell.index];
+      means[cell.index] = weighted_sums[cell.index] / weight_sums[cell.index];
     });
-    for (std::size_t cell = 0; cell < kStripCells; ++cell) {
-      if (!(weight_sums[cell] > 0)) result[cell] = values.missing();
-    }
-    return result;
+    ForEachCellIn({0, kStripCells}, [&](Cell cell) {
+      means[cell.index] = weight_sums[cell.index] > 0 ? means[cell.index] : missing;
+    });
+    return means;
   };
   const std::size_t first = strips_[strip].first_weights;
   if (first + stations.size() <= weights_.size()) {

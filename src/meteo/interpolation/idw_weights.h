@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "core/cell_loop.h"
@@ -31,14 +32,30 @@ class IdwWeights {
 
   /// Gives every cell what `kernel().IDW` gives for its place.
   void Interpolate(const StationValues& values, Grid& result) const {
-    InterpolateWhere(values, result, [](Cell) { return true; });
+    Interpolate(values, result, [](std::size_t, CellRange) {});
   }
 
-  /// The same for the cells for which `is_wanted(Cell)` holds.
+  /// The same, and in the same pass `then(block, cells)` for the cells of each block of the domain
+  /// as soon as they have their values. The cells are those of the block, give or take a few at
+  /// either end; every cell is in one call.
+  void Interpolate(const StationValues& values, Grid& result, const auto& then) const {
+    const auto every_cell = [](Cell) { return true; };
+    InterpolateWhere(values, result, every_cell, then);
+  }
+
+  /// The same for the cells for which `is_wanted(Cell)` holds. The others keep their values.
   void InterpolateWhere(const StationValues& values, Grid& result, const auto& is_wanted) const {
-    ForEachBlock(cells_.domain(), [&](CellRange block) {
-      for (std::size_t strip = StripsBefore(block.first); strip < StripsBefore(block.past_last);
-           ++strip) {
+    InterpolateWhere(values, result, is_wanted, [](std::size_t, CellRange) {});
+  }
+
+  void InterpolateWhere(const StationValues& values, Grid& result, const auto& is_wanted,
+                        const auto& then) const {
+    const std::span<const CellRange> blocks = cells_.domain().blocks();
+    // A strip belongs to the block in which it starts, so that no two blocks write the same cell.
+    ParallelFor(cells_.domain(), blocks.size(), [&](std::size_t block) {
+      const std::size_t first = StripsBefore(blocks[block].first);
+      const std::size_t past_last = StripsBefore(blocks[block].past_last);
+      for (std::size_t strip = first; strip < past_last; ++strip) {
         const CellRange cells = CellsOf(strip);
         if (!AnyCell(cells, is_wanted)) continue;
         const StripValues means = WeightedMeans(strip, values);
@@ -46,12 +63,14 @@ class IdwWeights {
           if (is_wanted(cell)) result[cell] = means[cell.index - cells.first];
         }
       }
+      then(block, CellRange{CellsOf(first).first, CellsOf(past_last).first});
     });
   }
 
  private:
   static constexpr std::size_t kStripCells = 8;  // Their sums fit into the processor's registers.
-  using StripValues = std::array<double, kStripCells>;
+  /// On a cache line of its own, so that the sums can take their weights straight from memory.
+  struct alignas(kStripCells * sizeof(double)) StripValues : std::array<double, kStripCells> {};
 
   struct Strip {
     std::size_t first_station = 0;  // in `stations_`
@@ -69,8 +88,11 @@ class IdwWeights {
     return false;
   }
 
+  /// Beyond the last strip, the range is empty and starts after the last cell.
   CellRange CellsOf(std::size_t strip) const {
-    return {strip * kStripCells, std::min((strip + 1) * kStripCells, cells_.domain().cell_count())};
+    const std::size_t cell_count = cells_.domain().cell_count();
+    return {std::min(strip * kStripCells, cell_count),
+            std::min((strip + 1) * kStripCells, cell_count)};
   }
   std::vector<std::uint32_t> StationsInReach(CellRange cells) const;
   std::span<const std::uint32_t> StationsOf(std::size_t strip) const;

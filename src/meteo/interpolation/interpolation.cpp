@@ -8,14 +8,51 @@
 namespace brumo {
 namespace {
 
+/// Fills every cell with `value`.
+void Fill(Grid& result, double value, const CellsDone& then) {
+  ForEachBlock(result.domain(), [&](CellRange block) {
+    for (const Cell cell : block) result[cell] = value;
+    then(block);
+  });
+}
+
+/// The cells that have no value, gathered block by block during the pass.
+class CellsWithoutValue {
+ public:
+  explicit CellsWithoutValue(const Domain& domain) : of_block_(domain.blocks().size()) {}
+
+  /// Forgets what `block` held in an earlier step.
+  void Gather(std::size_t block, CellRange cells, const Grid& result, ValidRange range) {
+    std::vector<Cell>& found = of_block_[block];
+    found.clear();
+    const std::span<const double> values = result.cells().subspan(cells.first, cells.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!range.IsValid(values[i])) found.push_back({cells.first + i});
+    }
+  }
+
+  /// In the order of the cells.
+  void ForEach(const auto& body) const {
+    for (const std::vector<Cell>& found : of_block_) std::ranges::for_each(found, body);
+  }
+
+ private:
+  std::vector<std::vector<Cell>> of_block_;
+};
+
 /// Method 1.
 class IdwMethod : public Interpolation {
  public:
-  explicit IdwMethod(const InterpolationInputs& inputs) : in_(inputs), weights_(inputs.Weights()) {}
+  explicit IdwMethod(const InterpolationInputs& inputs)
+      : in_(inputs), weights_(inputs.Weights()), out_of_reach_(inputs.owner.domain()) {}
 
-  void ToCells(const MeteoRecord& record, Grid& result) override {
-    weights_.Interpolate(record.values, result);
-    if (in_.owner.settings().search_warning) WarnOfCellsOutOfReach(result);
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override {
+    const bool warns = in_.owner.settings().search_warning;
+    weights_.Interpolate(record.values, result, [&](std::size_t block, CellRange cells) {
+      if (warns) out_of_reach_.Gather(block, cells, result, in_.settings.range);
+      then(cells);
+    });
+    if (warns) WarnOfCellsOutOfReach();
   }
 
   double AtPoint(const MeteoRecord& record, MapPoint point, double /*z*/) const override {
@@ -23,38 +60,36 @@ class IdwMethod : public Interpolation {
   }
 
  private:
-  void WarnOfCellsOutOfReach(const Grid& result) const {
+  void WarnOfCellsOutOfReach() const {
     const std::string_view start = in_.settings.method == MeteoMethod::kIdw ? " at x=" : "at x=";
-    for (const Cell cell : result.domain().cells()) {
-      if (in_.settings.range.IsValid(result[cell])) continue;
+    out_of_reach_.ForEach([&](Cell cell) {
       const MapPoint place = in_.layout.rotated_cells[cell];
       in_.owner.diag().Warning(start, place.x, ", y=", place.y,
                                " no station within the specified search radius!");
-    }
+    });
   }
 
   InterpolationInputs in_;
   const IdwWeights& weights_;
+  CellsWithoutValue out_of_reach_;
 };
 
-/// Gives every cell `combine(value of the regression, what the cell holds)`.
-void ApplyRegression(const RegressionParameters& parameters, const Layout& layout, Grid& result,
-                     const auto& combine) {
-  ForEachBlock(result.domain(), [&](CellRange block) {
-    // Copies, and a loop of its own for the usual case, let that loop be vectorised.
-    const RegressionParameters regression = parameters;
-    const auto combined = combine;
-    if (!regression.trend) {
-      for (const Cell cell : block) {
-        result[cell] = combined(ProfileValue(regression, layout.elevation[cell]), result[cell]);
-      }
-      return;
+/// Gives the cells `combine(value of the regression, what the cell holds)`.
+void ApplyRegression(const RegressionParameters& parameters, const Layout& layout, CellRange cells,
+                     Grid& result, const auto& combine) {
+  // Copies, and a loop of its own for the usual case, let that loop be vectorised.
+  const RegressionParameters regression = parameters;
+  const auto combined = combine;
+  if (!regression.trend) {
+    for (const Cell cell : cells) {
+      result[cell] = combined(ProfileValue(regression, layout.elevation[cell]), result[cell]);
     }
-    for (const Cell cell : block) {
-      result[cell] = combined(
-          RegressionValue(regression, layout.cells[cell], layout.elevation[cell]), result[cell]);
-    }
-  });
+    return;
+  }
+  for (const Cell cell : cells) {
+    result[cell] = combined(RegressionValue(regression, layout.cells[cell], layout.elevation[cell]),
+                            result[cell]);
+  }
 }
 
 /// Methods 2 and 10.
@@ -63,9 +98,13 @@ class RegressionMethod : public Interpolation {
   explicit RegressionMethod(const InterpolationInputs& inputs)
       : layout_(inputs.layout), range_(inputs.settings.range) {}
 
-  void ToCells(const MeteoRecord& record, Grid& result) override {
-    if (!record.regression.Exists(range_)) return result.Fill(range_.missing());
-    ApplyRegression(record.regression, layout_, result, [](double value, double) { return value; });
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override {
+    if (!record.regression.Exists(range_)) return Fill(result, range_.missing(), then);
+    ForEachBlock(result.domain(), [&](CellRange block) {
+      ApplyRegression(record.regression, layout_, block, result,
+                      [](double value, double) { return value; });
+      then(block);
+    });
   }
 
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override {
@@ -87,10 +126,12 @@ class RegressionAndIdwMethod : public Interpolation {
         range_(inputs.settings.range),
         blend_{range_, inputs.settings.idw_fraction} {}
 
-  void ToCells(const MeteoRecord& record, Grid& result) override {
-    idw_.ToCells(record, result);
-    if (!record.regression.Exists(range_)) return;
-    ApplyRegression(record.regression, layout_, result, blend_);
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override {
+    if (!record.regression.Exists(range_)) return idw_.ToCells(record, result, then);
+    idw_.ToCells(record, result, [&](CellRange cells) {
+      ApplyRegression(record.regression, layout_, cells, result, blend_);
+      then(cells);
+    });
   }
 
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override {
@@ -124,11 +165,14 @@ class ThiessenMethod : public Interpolation {
         rates_(inputs.settings.lapse_rates),
         nearest_(layout_.stations.places, layout_.cells, tie) {}
 
-  void ToCells(const MeteoRecord& record, Grid& result) override {
-    if (record.common_value == record.values.missing()) return result.Fill(record.values.missing());
-    ForEachCell(result.domain(), [&](Cell cell) {
-      result[cell] =
-          ValueOf(nearest_.Of(cell, record.values), record.values, layout_.elevation[cell]);
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override {
+    const StationValues& values = record.values;
+    if (record.common_value == values.missing()) return Fill(result, values.missing(), then);
+    ForEachBlock(result.domain(), [&](CellRange block) {
+      for (const Cell cell : block) {
+        result[cell] = ValueOf(nearest_.Of(cell, values), values, layout_.elevation[cell]);
+      }
+      then(block);
     });
   }
 
@@ -152,10 +196,13 @@ class GridListMethod : public Interpolation {
  public:
   explicit GridListMethod(const InterpolationInputs& inputs) : in_(inputs) {}
 
-  void ToCells(const MeteoRecord& record, Grid& result) override {
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override {
     const Grid grid =
         in_.owner.ReadGrid(record.grid_name, {.fill = FillMode::kNeighbour, .verbose = false});
-    std::ranges::copy(grid.cells(), result.cells().begin());
+    ForEachBlock(result.domain(), [&](CellRange block) {
+      for (const Cell cell : block) result[cell] = grid[cell];
+      then(block);
+    });
   }
 
   /// Points are asked for before the step's grid is read.

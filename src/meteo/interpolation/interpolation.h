@@ -1,6 +1,7 @@
 // What the twelve methods have in common.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/module.h"
@@ -11,13 +12,19 @@
 
 namespace brumo {
 
+/// What is done to cells that have their values, while they are still in the cache. It may run on
+/// several threads at once, for different cells.
+using CellsDone = std::function<void(CellRange)>;
+
 /// Turns a record into values, before scaling, limits and scenario. Where it has none, it gives
 /// the missing marker.
 class Interpolation {
  public:
   virtual ~Interpolation() = default;
 
-  virtual void ToCells(const MeteoRecord& record, Grid& result) = 0;
+  /// Calls `then` in the same pass for ranges of cells that have their values. Every cell is in
+  /// one of them.
+  virtual void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) = 0;
   /// `z` is the point's elevation in metres.
   virtual double AtPoint(const MeteoRecord& record, MapPoint point, double z) const = 0;
 };

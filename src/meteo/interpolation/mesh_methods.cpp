@@ -56,20 +56,24 @@ std::optional<double> BilinearMethod::InSquareOf(Cell cell, const StationValues&
   return square ? Bilinear(layout_.rotated_stations, values, *square, point) : std::nullopt;
 }
 
-void BilinearMethod::Interpolate(const StationValues& values, Grid& result) {
+void BilinearMethod::Interpolate(const StationValues& values, Grid& result, const auto& then) {
   ForEachCell(result.domain(), [&](Cell cell) {
     in_square_[cell] = InSquareOf(cell, values, layout_.rotated_cells[cell]);
     result[cell] = in_square_[cell].value_or(0);
   });
-  weights_.InterpolateWhere(values, result, [&](Cell cell) { return !in_square_[cell]; });
+  const auto outside_squares = [&](Cell cell) { return !in_square_[cell]; };
+  weights_.InterpolateWhere(values, result, outside_squares, then);
 }
 
-void BilinearMethod::ToCells(const MeteoRecord& record, Grid& result) {
-  Interpolate(record.values, result);
-  if (!gradients_) return;
-  Interpolate(record.gradients, *gradients_);
-  ForEachCell(result.domain(),
-              [&](Cell cell) { result[cell] += (*gradients_)[cell] * layout_.elevation[cell]; });
+void BilinearMethod::ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) {
+  if (!gradients_) {
+    return Interpolate(record.values, result, [&](std::size_t, CellRange cells) { then(cells); });
+  }
+  Interpolate(record.values, result, [](std::size_t, CellRange) {});
+  Interpolate(record.gradients, *gradients_, [&](std::size_t, CellRange cells) {
+    for (const Cell cell : cells) result[cell] += (*gradients_)[cell] * layout_.elevation[cell];
+    then(cells);
+  });
 }
 
 double BilinearMethod::AtPoint(const MeteoRecord& record, MapPoint point, double z) const {
@@ -96,7 +100,7 @@ SplineMethod::SplineMethod(const InterpolationInputs& inputs)
       values_(inputs.owner.domain()),
       gradients_(inputs.owner.domain(), 0.0) {}
 
-void SplineMethod::ToCells(const MeteoRecord& record, Grid& result) {
+void SplineMethod::ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) {
   splines_.Interpolate(record.values, values_);
   if (has_gradients_) splines_.Interpolate(record.gradients, gradients_);
   const auto lacks_spline = [&](Cell cell) { return !values_[cell] || !gradients_[cell]; };
@@ -104,7 +108,8 @@ void SplineMethod::ToCells(const MeteoRecord& record, Grid& result) {
     if (lacks_spline(cell)) return;
     result[cell] = *gradients_[cell] * layout_.elevation[cell] + *values_[cell];
   });
-  weights_.InterpolateWhere(record.values, result, lacks_spline);
+  weights_.InterpolateWhere(record.values, result, lacks_spline,
+                            [&](std::size_t, CellRange cells) { then(cells); });
 }
 
 double SplineMethod::AtPoint(const MeteoRecord& record, MapPoint point, double /*z*/) const {

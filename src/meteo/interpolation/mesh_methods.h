@@ -15,14 +15,15 @@ class BilinearMethod : public Interpolation {
  public:
   explicit BilinearMethod(const InterpolationInputs& inputs);
 
-  void ToCells(const MeteoRecord& record, Grid& result) override;
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override;
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override;
 
  private:
   void ChooseLookupStations();
   /// `point` is in the rotated frame.
   std::optional<double> InSquareOf(Cell cell, const StationValues& values, MapPoint point) const;
-  void Interpolate(const StationValues& values, Grid& result);
+  /// `then(block, cells)` as in `IdwWeights::InterpolateWhere`.
+  void Interpolate(const StationValues& values, Grid& result, const auto& then);
 
   const Layout& layout_;
   const IdwWeights& weights_;
@@ -37,7 +38,7 @@ class SplineMethod : public Interpolation {
  public:
   explicit SplineMethod(const InterpolationInputs& inputs);
 
-  void ToCells(const MeteoRecord& record, Grid& result) override;
+  void ToCells(const MeteoRecord& record, Grid& result, const CellsDone& then) override;
   /// The value of the station that is nearest to the point's cell.
   double AtPoint(const MeteoRecord& record, MapPoint point, double z) const override;
 
