@@ -141,6 +141,18 @@ class Benchmark:
             run = self.run("medium", "daily", days, self.options.threads)
             yield f"daily, 50,000 cells, {days} days, peak memory", f"{run.peak_mb:.1f} MB", target
 
+    def network(self):
+        """The routing's set-up of a large network, before one day in hourly steps."""
+        folder = WORK / "runs" / "network"
+        shutil.rmtree(folder, ignore_errors=True)
+        subprocess.run([sys.executable, "-m", "benchmarks.network", folder], cwd=ROOT, check=True,
+                       stdout=sys.stderr)
+        print(f"running {folder.name}, 1 thread", file=sys.stderr)
+        seconds = min(execute(self.options.program, folder, "1")[0]
+                      for _ in range(self.options.repeats))
+        yield ("hourly, branched network of 500 reaches of 30 km, set-up and 1 day, 1 thread",
+               f"{seconds:.2f} s", "")
+
     def small(self):
         days = self.days(DAYS_OF_WEATHER[24])
         title = f"daily, 500 cells, {days} days"
@@ -152,7 +164,8 @@ class Benchmark:
 
 
 CASES = {case.__name__: case for case in (
-    Benchmark.daily, Benchmark.hourly, Benchmark.large, Benchmark.memory, Benchmark.small)}
+    Benchmark.daily, Benchmark.hourly, Benchmark.large, Benchmark.memory, Benchmark.small,
+    Benchmark.network)}
 
 
 def memory_target(catchment):

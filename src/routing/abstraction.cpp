@@ -100,6 +100,10 @@ double AL_class::RuleValueForFlow(double discharge, const Date& date) const {
   return std::min(rule.Lookup(discharge), SpareCapacity(rule, load));
 }
 
+void AL_class::AppendInputs(std::vector<double>& values) const {
+  if (target_) values.push_back(network_.SubbasinFlows[target_->zone]);
+}
+
 Withdrawal AL_class::WithdrawalFor(const Date& date) const {
   const RuleColumn& rule = rule_.ColumnFor(date);
   if (!IsRegularStep(date) || !rule.AppliesAt(date)) return {};

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/module.h"
 #include "routing/description.h"
@@ -47,6 +48,8 @@ class AL_class {
   bool is_internal() const;
   bool is_linked() const { return target_.has_value(); }
   bool draws_on_reservoir() const { return item_.mode == AbstractionMode::kInternFromReservoir; }
+  /// Appends the flows of the network that a rule may look at in a step, apart from the outlet's.
+  void AppendInputs(std::vector<double>& values) const;
 
   /// What it wants of `flow`, of which earlier abstractions have `taken` some; in mm per step.
   double GetAbstraction(double flow, double taken, const Date& date);

@@ -72,6 +72,17 @@ void Channel::Route(std::span<double> series) {
   }
 }
 
+void Channel::AppendState(std::vector<double>& values) const {
+  values.push_back(dry_ ? 1 : 0);
+  if (dry_) return;
+  values.insert(values.end(), delay_line_.begin(), delay_line_.end());
+  for (const SubChannel& sub_channel : sub_channels_) {
+    values.insert(values.end(), sub_channel.Qaus.begin(), sub_channel.Qaus.end());
+    values.push_back(sub_channel.qvzuq);
+    values.push_back(sub_channel.fill_level);
+  }
+}
+
 int Channel::EntryPosition(int sub_channel, double flow) const {
   // A segment is as long as the lowest flow needs. Flood plains can make a flow slower still, and
   // water that entered beyond the segment would never arrive.

@@ -52,6 +52,9 @@ class Channel {
   bool is_dry() const { return dry_; }
   /// Must follow a change of the state from outside.
   void MarkRestored() { dry_ = false; }
+  /// Appends all that the next `Route` depends on, apart from its input. Of a dry channel that is
+  /// only the fact, as it still holds what it was given at the start.
+  void AppendState(std::vector<double>& values) const;
   /// The state. Both start at the channel's outlet.
   std::span<double> delay_line() { return delay_line_; }
   std::span<const double> delay_line() const { return delay_line_; }

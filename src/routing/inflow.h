@@ -24,6 +24,8 @@ class Inflow {
   /// Leaves in `series` what the channel adds to the outlet, in mm per step over `outlet_area` km².
   void Route(std::span<double> series, double outlet_area);
 
+  /// In mm per step over the channel's own area.
+  double Flow() const;
   int number() const { return item_.number; }
   bool is_internal() const { return item_.mode == InflowMode::kIntern; }
   Channel& channel() { return channel_; }
@@ -32,8 +34,6 @@ class Inflow {
  private:
   void OpenFile(int position, const Date& start);
   double ValueOfRow() const;
-  /// In mm per step over the channel's own area.
-  double Flow() const;
 
   DiagStream& diag_;
   const RiverNetwork& network_;

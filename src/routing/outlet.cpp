@@ -1,5 +1,6 @@
 #include "routing/outlet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -67,6 +68,41 @@ void routingclass::RouteTimeStep(const Date& date) {
   RouteChannels();
   RequireFiniteDischarge(diag(), network_.SubbasinFlows[zone_], code_, date);
   works_.Operate(date);
+}
+
+bool routingclass::PassDependsOnFlowsAndState() const {
+  return std::ranges::none_of(works_.reservoirs(), &SP_class::is_lake);
+}
+
+void routingclass::AppendPassInputs(std::vector<double>& values) const {
+  const std::vector<double>& own = network_.SubintervalFlows[zone_];
+  values.insert(values.end(), own.begin(), own.end());
+  for (const Tributary& tributary : tributaries_) tributary.AppendInflow(values);
+  for (const Inflow& inflow : inflows_) values.push_back(inflow.Flow());
+  for (const AL_class& abstraction : works_.abstractions()) abstraction.AppendInputs(values);
+}
+
+void routingclass::AppendPassState(std::vector<double>& values) const {
+  for (const Channel* channel : channels_) channel->AppendState(values);
+  for (const SP_class& reservoir : works_.reservoirs()) values.push_back(reservoir.volume());
+}
+
+void routingclass::AppendPassOutputs(std::vector<double>& values) const {
+  const std::vector<double>& own = network_.SubintervalFlows[zone_];
+  values.insert(values.end(), own.begin(), own.end());
+  values.push_back(network_.SubbasinFlows[zone_]);
+  for (const AL_class& abstraction : works_.abstractions()) {
+    if (abstraction.is_internal()) values.push_back(network_.transfers[abstraction.number()]);
+  }
+}
+
+void routingclass::RestorePassOutputs(std::span<const double> values) {
+  auto value = values.begin();
+  for (double& flow : network_.SubintervalFlows[zone_]) flow = *value++;
+  network_.SubbasinFlows[zone_] = *value++;
+  for (const AL_class& abstraction : works_.abstractions()) {
+    if (abstraction.is_internal()) network_.transfers[abstraction.number()] = *value++;
+  }
 }
 
 void routingclass::RouteChannels() {

@@ -29,6 +29,19 @@ class routingclass : public modelobject {
   /// Puts the routed flow in the place of the subbasin's own runoff.
   void RouteTimeStep(const Date& date);
 
+  // For the passes before the first step, which pass over a description that would only repeat
+  // itself.
+  /// Whether a pass depends on nothing but what it takes from the network and what the pass before
+  /// left in the description. A lake also exchanges water with the ponding of its cells.
+  bool PassDependsOnFlowsAndState() const;
+  /// All that a pass takes from the network.
+  void AppendPassInputs(std::vector<double>& values) const;
+  /// All that a pass leaves to the next one.
+  void AppendPassState(std::vector<double>& values) const;
+  /// All that a pass gives to the network, which `RestorePassOutputs` gives again.
+  void AppendPassOutputs(std::vector<double>& values) const;
+  void RestorePassOutputs(std::span<const double> values);
+
   void ReadStorageContents(StorageSection& section, std::string_view path);
   void WriteStorageContents(std::string& text);
   void FlushOutputs() { works_.FlushOutputs(); }

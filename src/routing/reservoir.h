@@ -22,6 +22,7 @@ class SP_class {
   void ReadRuleTable();
 
   double volume() const { return volume_; }
+  bool is_lake() const { return lake_.has_value(); }
   /// Takes the volume of an earlier run.
   void Restore(double volume);
 

@@ -5,6 +5,7 @@
 
 #include "core/build_info.h"
 #include "core/input_file.h"
+#include "routing/filling.h"
 #include "routing/transfers.h"
 
 namespace brumo {
@@ -103,9 +104,11 @@ void abflussmodellklasse::InitializeRouting() {
 
   const int passes = CountPasses();
   diag().Debug("routing the initialization discharges (", passes, " times)");
+  NetworkFilling filling(outlets_);
   for (int pass = 0; pass < passes; ++pass) {
     LimitPassWork(passes);
-    Route(kInitialisationPass);
+    network_->StartStep(*runoff_);
+    if (!filling.Pass()) break;  // nor would the passes that are left change anything
   }
   diag().Debug(std::string(passes, '.'));
 }

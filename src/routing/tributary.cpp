@@ -67,6 +67,12 @@ void Tributary::Route(std::span<double> series) {
   for (double& flow : series) flow *= outlet_weight_;
 }
 
+void Tributary::AppendInflow(std::vector<double>& values) const {
+  const std::size_t start = values.size();
+  values.resize(start + network_.resolution.sub_intervals);
+  GatherInflow(std::span(values).subspan(start));
+}
+
 void Tributary::GatherInflow(std::span<double> series) const {
   const std::optional<double>& observed = network_.gauged_flows[sources_.front().zone];
   std::ranges::fill(series, observed.value_or(0));

@@ -24,6 +24,8 @@ class Tributary {
   void InitDelayLines();
   /// Leaves in `series` what the channel adds to the outlet, in mm per step over the outlet's area.
   void Route(std::span<double> series);
+  /// Appends what `Route` would give the channel now.
+  void AppendInflow(std::vector<double>& values) const;
 
   bool summed() const { return summed_; }
   std::span<const int> codes() const { return codes_; }

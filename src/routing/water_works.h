@@ -24,7 +24,9 @@ class WaterWorks {
   void FlushOutputs();
 
   std::span<AL_class> abstractions() { return abstractions_; }
+  std::span<const AL_class> abstractions() const { return abstractions_; }
   std::span<SP_class> reservoirs() { return reservoirs_; }
+  std::span<const SP_class> reservoirs() const { return reservoirs_; }
   /// In mm: what the last step took from the river or from the last reservoir.
   double GetStepAbstraction() const { return taken_; }
 

@@ -223,6 +223,38 @@ TEST(Routing, OnlyChannelsWithWaterCountAgainstTheWorkOfThePasses) {
   EXPECT_TRUE(FailedWith(river.Run(), 17, "storage elements (a product of at most 5e+09)"));
 }
 
+TEST(Routing, TheFirstStepFindsEveryChannelFullOfTheSteadyFlow) {
+  // Without rain only constant inflows carry water. Outlet 1 gives the same from the second pass
+  // on, and in the first network outlet 2 too, while channels below them are still filling.
+  const double kFiveHours = 24900;  // m; 5.5 h
+  const std::string kGiveHalf = "AL 1 (modus = intern 0 0.5 99 m3/s)\n";
+  const std::string kOutlet1 = "TG 1 (AE=36, factor=1)\n" + InflowItem(3, "constant 4", kTwoHours);
+  const std::pair<std::string, std::vector<double>> kCases[] = {
+      // 5 m³/s flow from outlet 2 to outlet 3, and outlet 1 sends half of its 4 m³/s there.
+      {"TG 2 (AE=36, factor=1)\n" + InflowItem(2, "constant 5", kTwoHours) +
+           "TG 3 (AE=72, factor=1) OL 2 (" + ChannelValues(kFiveHours) + ")\n" +
+           InflowItem(1, "intern", kTwoHours) + kOutlet1 + kGiveHalf,
+       {2, 5, 7}},
+      // Outlet 1 sends half of its 4 m³/s to outlet 2, which passes half of them on to outlet 3.
+      // They reach it after the sixth pass.
+      {kOutlet1 + kGiveHalf + "TG 2 (AE=36, factor=1)\n" + InflowItem(1, "intern", kFiveHours) +
+           "AL 2 (modus = intern 0 0.5 99 m3/s)\nTG 3 (AE=36, factor=1)\n" +
+           InflowItem(2, "intern", kTwoHours),
+       {2, 1, 1}},
+  };
+  for (const auto& [network, flows] : kCases) {
+    SCOPED_TRACE(network);
+    RiverScenario river(3);
+    river.SetRouting({network});
+    const ProgramResult result = river.Run();
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_THAT(result.console, HasSubstr("routing the initialization discharges (9 times)"));
+    for (const int outlet : {1, 2, 3}) {
+      EXPECT_THAT(river.Discharge(outlet), SeriesNear(std::vector(3, flows[outlet - 1])));
+    }
+  }
+}
+
 TEST(Routing, RefusesABadSection) {
   const std::string channel = kOutlet2 + "OL 1" + kQuick;
   const std::tuple<RoutingSection, int, std::string> kCases[] = {

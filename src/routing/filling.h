@@ -1,0 +1,42 @@
+// The passes before the first step, which route the runoff of the start through the network again
+// and again until its channels and storages carry it.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "routing/outlet.h"
+
+namespace brumo {
+
+/// A description whose last pass left its state as it was, and which gets the same inputs again,
+/// would only repeat that pass, bit for bit: it is passed over, and its outputs are given again.
+/// This spares most of the work once the water has reached the outlets upstream.
+class NetworkFilling {
+ public:
+  /// Borrows `outlets`.
+  explicit NetworkFilling(std::deque<routingclass>& outlets);
+
+  /// Routes every description in order, from the subbasins' own runoff in the network. Returns
+  /// false if each one only repeated itself: then so would they in every further pass.
+  bool Pass();
+
+ private:
+  struct Memory {
+    std::vector<double> inputs;   // of its last pass
+    std::vector<double> outputs;  // of its last pass, if that was one to repeat
+    bool settled = false;         // whether it was
+  };
+
+  /// Returns false if it only repeated itself.
+  bool Pass(routingclass& outlet, Memory& memory);
+
+  std::deque<routingclass>& outlets_;
+  std::vector<Memory> memories_;  // by description
+  // Of the description at work, kept to save allocations.
+  std::vector<double> inputs_;
+  std::vector<double> state_before_;
+  std::vector<double> state_after_;
+};
+
+}  // namespace brumo
