@@ -1,5 +1,6 @@
 #include "vertical/radiation/radiation_model.h"
 
+#include <array>
 #include <utility>
 
 #include "core/build_info.h"
@@ -63,20 +64,30 @@ void expokorrklasse::RunTimeStep(const Date& date) {
 
 void expokorrklasse::SumSunlight(std::span<const Sunbeam> beams) {
   const bool writes_shadows = shadow_->output.code().digits > 0;
+  // The sun stands where it stands now on the same day and hour of every year.
+  const Date step = date();
+  const bool comes_again = Date{step.year + 1, step.month, step.day, step.hour} <= end_date();
   ForEachCell(domain(), [&](Cell cell) { (*received_)[cell] = 0; });
   for (std::size_t k = 0; k < beams.size(); ++k) {
     const std::size_t in_batch = k % Insolation::kLargestBatch;
     if (in_batch == 0) {
       insolation_->Add(beams.subspan(k, std::min(Insolation::kLargestBatch, beams.size() - k)),
-                       *received_);
+                       comes_again, *received_);
     }
     // The last shadows stay in the grid, where the point output may read them.
     if (writes_shadows || k + 1 == beams.size()) OutputShadows(insolation_->shadows(in_batch), k);
   }
 }
 
-void expokorrklasse::OutputShadows(const ShadowMask& shaded, std::size_t sub_interval) {
-  ForEachCell(domain(), [&](Cell cell) { shadow_->grid[cell] = shaded[cell.index]; });
+void expokorrklasse::OutputShadows(const ShadowBits& shaded, std::size_t sub_interval) {
+  Grid& grid = shadow_->grid;
+  ForEachBlock(domain(), [&](CellRange block) {
+    shaded.ForEachStretch(block, [&](CellRange stretch, std::uint64_t bits) {
+      std::array<double, ShadowBits::kWordCells> lit;
+      ShadowBits::Spread(bits, lit);
+      for (std::size_t i = 0; i < stretch.size(); ++i) grid[{stretch.first + i}] = 1 - lit[i];
+    });
+  });
   // An hour of its own gives every sub-interval a file name of its own.
   const Date step = date();
   SetDate({step.year, step.month, step.day, Truncate(10.0 * step.hour + sub_interval)});

@@ -25,7 +25,7 @@ class expokorrklasse : public teilmodellklasse {
   GridTableEntry* RegisterZeros(std::string identifier, const GridOutput& output);
 
   void SumSunlight(std::span<const Sunbeam> beams);
-  void OutputShadows(const ShadowMask& shaded, std::size_t sub_interval);
+  void OutputShadows(const ShadowBits& shaded, std::size_t sub_interval);
   void Correct(double on_level_ground);
 
   RadiationSettings radiation_;
