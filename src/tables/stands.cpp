@@ -1,6 +1,7 @@
 #include "tables/stands.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -59,6 +60,22 @@ void ClampCanopy(DayValues& values) {
   values.Z0 = std::max(values.Z0, kLeastRoughness);
 }
 
+DayChanges ChangesBetween(const DayValues& before, const DayValues& after) {
+  const auto same = [&](double DayValues::*value) {
+    return std::bit_cast<std::uint64_t>(before.*value) ==
+           std::bit_cast<std::uint64_t>(after.*value);
+  };
+  const bool same_canopy = same(&DayValues::root_depth) && same(&DayValues::LAI) &&
+                           same(&DayValues::VCF) && same(&DayValues::Z0) &&
+                           same(&DayValues::albedo);
+  const bool same_period = before.vegetation_start == after.vegetation_start &&
+                           before.vegetation_stop == after.vegetation_stop &&
+                           !after.resets_vegetation_period;
+  const bool same_resistances = same(&DayValues::rsc) && same(&DayValues::rs_interception) &&
+                                same(&DayValues::rs_evaporation);
+  return {.canopy = !(same_canopy && same_period), .resistances = !same_resistances};
+}
+
 Stands::Stands(const LanduseTable& table, const Grid& landuse, const Grid& elevation, int layer)
     : stand_of_(landuse.domain(), kNoStand) {
   std::map<std::pair<double, std::int64_t>, int> known;
@@ -68,16 +85,28 @@ Stands::Stands(const LanduseTable& table, const Grid& landuse, const Grid& eleva
     if (entry.IsDynamic()) continue;
     const auto [stand, is_new] = known.try_emplace(
         {landuse[cell], AltitudeBand(entry, elevation[cell])}, static_cast<int>(stands_.size()));
-    if (is_new) stands_.push_back({&entry, {cell, elevation[cell], layer}});
+    if (is_new) {
+      const Site site{cell, elevation[cell], layer};
+      stands_.push_back({&entry, site});
+      if (!outside_year_ && Season(entry, site).FixPointOutsideYear() != 0) {
+        outside_year_.emplace(entry, site);
+      }
+    }
     stand_of_[cell] = stand->second;
   }
+  values_.resize(stands_.size());
+  changes_.resize(stands_.size());
 }
 
 void Stands::SetDay(const CalendarDay& day) {
-  values_.clear();
-  for (const Stand& stand : stands_) {
-    ClampCanopy(values_.emplace_back(CheckedValues(*stand.landuse, stand.first_site, day)));
+  if (outside_year_) throw *outside_year_;
+  for (std::size_t i = 0; i < stands_.size(); ++i) {
+    DayValues values = Season(*stands_[i].landuse, stands_[i].first_site).ValuesOn(day);
+    ClampCanopy(values);
+    changes_[i] = has_day_ ? ChangesBetween(values_[i], values) : DayChanges{};
+    values_[i] = values;
   }
+  has_day_ = true;
 }
 
 }  // namespace brumo

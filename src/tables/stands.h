@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -28,18 +29,31 @@ DayValues CheckedValues(const LanduseEntry& landuse, const Site& site, const Cal
 /// Keeps the canopy's parameters within what the sub-models can work with.
 void ClampCanopy(DayValues& values);
 
+/// Which of a land use's values differ, bit for bit, from those of the day before. The
+/// resistances are apart because those of a one-line entry follow the months, not the fix points.
+struct DayChanges {
+  bool canopy = true;       // root depth, LAI, VCF, Z0, albedo and the vegetation period
+  bool resistances = true;  // rsc, rs_interception and rs_evaporation
+};
+
+/// A day that resets the vegetation period changes the canopy, since the reset undoes the steps
+/// counted since the one before.
+DayChanges ChangesBetween(const DayValues& before, const DayValues& after);
+
 /// A stand is all cells of a land use with fixed dates whose altitudes shift its fix points alike.
 /// Even a mountain catchment has few of them. Cells with dynamic phenology belong to none.
 class Stands {
  public:
   Stands(const LanduseTable& table, const Grid& landuse, const Grid& elevation, int layer);
 
-  /// Throws a `FixPointError`.
+  /// Throws a `FixPointError`, on every day, if a stand's fix point lies outside the year.
   void SetDay(const CalendarDay& day);
   /// The clamped values of the day; null for a cell that belongs to no stand.
   const DayValues* ValuesAt(Cell cell) const {
     return stand_of_[cell] == kNoStand ? nullptr : &values_[stand_of_[cell]];
   }
+  /// What the day changed of these values; everything on the first day.
+  DayChanges ChangesAt(Cell cell) const { return changes_[stand_of_[cell]]; }
 
  private:
   static constexpr int kNoStand = -1;
@@ -52,6 +66,10 @@ class Stands {
   CellArray<int> stand_of_;
   std::vector<Stand> stands_;
   std::vector<DayValues> values_;
+  std::vector<DayChanges> changes_;
+  bool has_day_ = false;
+  /// Of the first stand with a fix point outside the year. A stand's fix points keep their days.
+  std::optional<FixPointError> outside_year_;
 };
 
 }  // namespace brumo

@@ -1,6 +1,7 @@
 // The parameter grids of one vegetation layer.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "core/module.h"
@@ -31,20 +32,29 @@ class VegetationLayer {
   /// Gives a cell its first values, leaving alone what its land use takes from supplied grids.
   void StartCell(Cell cell, const CalendarDay& day);
   /// Must follow every change of the land-use grid.
-  void ForgetStands() { stands_.reset(); }
+  void ForgetStands() {
+    stands_.reset();
+    stores_all_next_ = true;
+  }
 
-  /// The daily update: `PrepareDay` once, then `Update` for all blocks, on any thread.
+  /// The daily update: `PrepareDay` once, then `Update` for all blocks, on any thread. A stand
+  /// stores only the values that differ from the day before, since its cells still hold the others;
+  /// all of them after the land use changed or a grid of the layer was read again. A grid that
+  /// another module writes too is stored every day (see `Cells::StoreShared`).
   void PrepareDay(const CalendarDay& day);
   void Update(CellRange block, const CalendarDay& day);
   /// Adds one step to the vegetation periods that are running.
   void CountVegetationStep(CellRange block);
 
  private:
+  struct Cells;
+
   bool Covers(Cell cell) const { return landuse_[cell] != nodata_; }
   void KeepSuppliedValues(const LanduseEntry& landuse, Cell cell, DayValues& values) const;
-  void Store(Cell cell, const DayValues& values);
-  void StoreNodata(Cell cell);
-  void UpdateVegetationPeriod(Cell cell, const DayValues& values);
+  Cells GridCells();
+  void StoreStand(const Cells& cells, Cell cell, const DayValues& values, DayChanges changes) const;
+  /// Grows whenever one of the layer's grids is read again.
+  std::size_t Revisions() const;
 
   const LanduseTable& table_;
   int layer_;
@@ -63,6 +73,10 @@ class VegetationLayer {
   Grid& period_duration_;
   /// Not formed before the first update, because lakes change the elevation after set-up.
   std::optional<Stands> stands_;
+  /// Whether the next update stores all values, and whether today's does.
+  bool stores_all_next_ = true;
+  bool stores_all_today_ = true;
+  std::size_t revisions_ = 0;
 };
 
 }  // namespace brumo

@@ -131,6 +131,77 @@ TEST(ParameterGrids, CountsTheStepsOfTheVegetationPeriodAndAsksForItsSum) {
   EXPECT_THAT(period(), ElementsAre(-1, -1, 0));
 }
 
+TEST(ParameterGrids, AValueThatReturnsIsStoredAgain) {
+  VegetationRun run;
+  run.settings().start = {2001, 4, 8, 24};  // day 98
+  run.Start({LanduseBlock(1, "JulDays = 100 101 102; LAI = 1 2 1;")});
+  for (const auto& [day, leaf_area] : {std::pair{99, 1}, {100, 1}, {101, 2}, {102, 1}, {103, 1}}) {
+    run.RunThrough(day);
+    EXPECT_EQ(run.Value("leaf_area_index1"), leaf_area) << "day " << day;
+  }
+}
+
+TEST(ParameterGrids, WhatOthersWriteLastsOnlyUntilTheNextUpdate) {
+  // The values of this land use are the same on every day.
+  const std::string kSteady = LanduseBlock(1, "LAI = 2 2 2;");
+  struct Case {
+    const char* grid;
+    bool is_read_again;  // as a periodic grid is; else written cell by cell, as by the snow model
+    double value_in_table;
+  };
+  const Case kCases[] = {{"albedo", false, 0.2},
+                         {"root_depth1", false, 1},
+                         {"leaf_area_index1", true, 2},
+                         {"SurfaceEvaporationResistance", true, 200},
+                         // The land use has no vegetation period, whose start is 0 then.
+                         {"VegetationStart1", true, 0}};
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.grid);
+    VegetationRun run;
+    run.Start({kSteady});
+    run.RunThrough(10);
+    Grid& grid = run.grid(test.grid);
+    if (test.is_read_again) {
+      grid.Assign(Grid(run.domain(), -1));
+    } else {
+      grid.Fill(-1);
+    }
+    run.RunThrough(11);
+    EXPECT_EQ(run.Value(test.grid), test.value_in_table);
+  }
+}
+
+TEST(ParameterGrids, ANewLanduseTakesItsValuesAtTheNextUpdate) {
+  VegetationRun run({{1, 1}});
+  Grid& top = run.grid("landuse1");
+  Grid& understorey = run.AddGrid("landuse2", 1);
+  run.Start({LanduseBlock(1, "LAI = 2 2 2;"), LanduseBlock(2, "LAI = 3 3 3;")}, 2);
+  run.RunThrough(10);
+  top[Cell{1}] = 2;
+  understorey[Cell{1}] = kNo;
+  run.parameters.FollowLanduse({2001, 1, 11, 12});
+  run.RunThrough(11);
+  EXPECT_THAT(run.Cells("leaf_area_index1"), ElementsAre(2, 3));
+  EXPECT_THAT(run.Cells("leaf_area_index2"), ElementsAre(2, kNo));
+  EXPECT_THAT(run.Cells("root_depth2"), ElementsAre(1, kNo));
+}
+
+TEST(ParameterGrids, ADayChangesWhatDiffersBitForBit) {
+  const DayValues kBefore{.LAI = 0, .rsc = 70, .vegetation_start = -1};
+  const auto changed = [&](DayValues after) {
+    const DayChanges changes = ChangesBetween(kBefore, after);
+    return std::pair{changes.canopy, changes.resistances};
+  };
+  EXPECT_EQ(changed(kBefore), std::pair(false, false));
+  EXPECT_EQ(changed({.LAI = -0.0, .rsc = 70, .vegetation_start = -1}), std::pair(true, false));
+  EXPECT_EQ(changed({.LAI = 0, .rsc = 71, .vegetation_start = -1}), std::pair(false, true));
+  EXPECT_EQ(changed({.LAI = 0, .rsc = 70, .vegetation_start = 120}), std::pair(true, false));
+  // A reset restarts the count of the period's steps, even on a day like the one before.
+  DayValues reset = kBefore;
+  reset.resets_vegetation_period = true;
+  EXPECT_EQ(changed(reset), std::pair(true, false));
+}
+
 TEST(ParameterGrids, AlbedoIsRightFromManyThreadsAtOnce) {
   VegetationRun run;
   run.Start({LanduseBlock(1, "Albedo = 0 1 1; AltDep = 0.01 0.01 0;")});
