@@ -1,5 +1,7 @@
 #include "core/step_outputs.h"
 
+#include <utility>
+
 #include "core/cell_loop.h"
 
 namespace brumo {
@@ -10,15 +12,21 @@ void StepOutputs::Record(Result& result) {
 
 void StepOutputs::Record(zonalstatistic& statistics, const Grid& grid) {
   if (!statistics.IsOn()) return;
-  actions_.push_back({.records = true, .index = recorded_.size()});
+  actions_.push_back({.kind = Action::Kind::kRecord, .index = recorded_.size()});
   recorded_.push_back({&statistics, &grid, ZoneSum(statistics.zones())});
 }
 
 void StepOutputs::Write(GridTableEntry& entry) {
   // A stack's first layer is copied into the grid before it is summed; see `OutputGrid`.
   const bool by_block = entry.output.accumulates() && entry.stack.size() <= 1;
-  actions_.push_back({.records = false, .index = written_.size()});
+  actions_.push_back({.kind = Action::Kind::kWrite, .index = written_.size()});
   written_.push_back({&entry, by_block});
+  if (by_block) accumulated_.push_back(&entry);
+}
+
+void StepOutputs::Then(std::function<void()> action) {
+  actions_.push_back({.kind = Action::Kind::kCall, .index = calls_.size()});
+  calls_.push_back(std::move(action));
 }
 
 void StepOutputs::Collect(CellRange block) {
@@ -26,26 +34,35 @@ void StepOutputs::Collect(CellRange block) {
     const Grid& grid = *recorded.grid;
     recorded.sum.AddAreaWeighted(block, [&](Cell cell) { return grid[cell]; });
   }
-  for (Written& written : written_) {
-    if (written.by_block) written.entry->output.AccumulateBlock(written.entry->grid, block);
-  }
+  for (GridTableEntry* entry : accumulated_) entry->output.AccumulateBlock(entry->grid, block);
 }
 
 void StepOutputs::Finish() {
   for (const Action& action : actions_) {
-    if (action.records) {
-      const Recorded& recorded = recorded_[action.index];
-      recorded.statistics->RecordAreaWeightedSums(owner_->date(), recorded.sum.Total());
-    } else if (const Written& written = written_[action.index]; written.by_block) {
-      owner_->OutputAccumulatedGrid(*written.entry);
-    } else {
-      owner_->OutputGrid(*written.entry);
+    switch (action.kind) {
+      case Action::Kind::kRecord: {
+        const Recorded& recorded = recorded_[action.index];
+        recorded.statistics->RecordAreaWeightedSums(owner_->date(), recorded.sum.Total());
+        break;
+      }
+      case Action::Kind::kWrite: {
+        const Written& written = written_[action.index];
+        if (written.by_block) {
+          owner_->OutputAccumulatedGrid(*written.entry);
+        } else {
+          owner_->OutputGrid(*written.entry);
+        }
+        break;
+      }
+      case Action::Kind::kCall:
+        calls_[action.index]();
+        break;
     }
   }
 }
 
 void StepOutputs::CollectAndFinish() {
-  if (!recorded_.empty() || std::ranges::any_of(written_, &Written::by_block)) {
+  if (!recorded_.empty() || !accumulated_.empty()) {
     ForEachBlock(owner_->domain(), [&](CellRange block) { Collect(block); });
   }
   Finish();
