@@ -228,9 +228,7 @@ void ModellApplication::MoveWater(const Date& date) {
 
 void ModellApplication::WriteGridsAndPoints(const Date& date) {
   Modules& modules = *modules_;
-  modules.setup->OutputStandardGrids(date);
-  modules.setup->OutputVariableGrids(date);
-  modules.setup->EndStepGridStatistics(date);
+  modules.setup->OutputGrids(date);
   modules.points->RunTimeStep(date);
 }
 

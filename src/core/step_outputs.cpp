@@ -16,39 +16,54 @@ void StepOutputs::Record(zonalstatistic& statistics, const Grid& grid) {
 
 void StepOutputs::AddRecord(zonalstatistic& statistics, AddBlock add) {
   if (!statistics.IsOn()) return;
-  actions_.push_back({.records = true, .index = recorded_.size()});
+  actions_.push_back({.kind = Action::Kind::kRecord, .index = recorded_.size()});
   recorded_.push_back({&statistics, std::move(add), ZoneSum(statistics.zones())});
 }
 
 void StepOutputs::Write(GridTableEntry& entry) {
   // A stack's first layer is copied into the grid before it is summed; see `OutputGrid`.
   const bool by_block = entry.output.accumulates() && entry.stack.size() <= 1;
-  actions_.push_back({.records = false, .index = written_.size()});
+  actions_.push_back({.kind = Action::Kind::kWrite, .index = written_.size()});
   written_.push_back({&entry, by_block});
+  if (by_block) accumulated_.push_back(&entry);
+}
+
+void StepOutputs::Then(std::function<void()> action) {
+  actions_.push_back({.kind = Action::Kind::kCall, .index = calls_.size()});
+  calls_.push_back(std::move(action));
 }
 
 void StepOutputs::Collect(CellRange block) {
   for (Recorded& recorded : recorded_) recorded.add(recorded.sum, block);
-  for (Written& written : written_) {
-    if (written.by_block) written.entry->output.AccumulateBlock(written.entry->grid, block);
-  }
+  for (GridTableEntry* entry : accumulated_) entry->output.AccumulateBlock(entry->grid, block);
 }
 
 void StepOutputs::Finish() {
   for (const Action& action : actions_) {
-    if (action.records) {
-      const Recorded& recorded = recorded_[action.index];
-      recorded.statistics->RecordAreaWeightedSums(owner_->date(), recorded.sum.Total());
-    } else if (const Written& written = written_[action.index]; written.by_block) {
-      owner_->OutputAccumulatedGrid(*written.entry);
-    } else {
-      owner_->OutputGrid(*written.entry);
+    switch (action.kind) {
+      case Action::Kind::kRecord: {
+        const Recorded& recorded = recorded_[action.index];
+        recorded.statistics->RecordAreaWeightedSums(owner_->date(), recorded.sum.Total());
+        break;
+      }
+      case Action::Kind::kWrite: {
+        const Written& written = written_[action.index];
+        if (written.by_block) {
+          owner_->OutputAccumulatedGrid(*written.entry);
+        } else {
+          owner_->OutputGrid(*written.entry);
+        }
+        break;
+      }
+      case Action::Kind::kCall:
+        calls_[action.index]();
+        break;
     }
   }
 }
 
 void StepOutputs::CollectAndFinish() {
-  if (!recorded_.empty() || std::ranges::any_of(written_, &Written::by_block)) {
+  if (!recorded_.empty() || !accumulated_.empty()) {
     ForEachBlock(owner_->domain(), [&](CellRange block) { Collect(block); });
   }
   Finish();

@@ -32,6 +32,9 @@ class StepOutputs {
   /// The grid goes to its write code, as `Result::Write` hands it.
   void Write(Result& result) { Write(result.entry()); }
   void Write(GridTableEntry& entry);
+  /// Calls `action` in `Finish`, between the outputs named before and after it: for a record
+  /// whose sums the module makes itself, with a `ZoneSum`, or for a file that is not a grid.
+  void Then(std::function<void()> action);
 
   /// Takes one of the domain's blocks, on any thread.
   void Collect(CellRange block);
@@ -54,8 +57,8 @@ class StepOutputs {
     bool by_block;  // else all of it happens in `Finish`
   };
   struct Action {
-    bool records;
-    std::size_t index;  // into `recorded_` or `written_`
+    enum class Kind { kRecord, kWrite, kCall } kind;
+    std::size_t index;  // into `recorded_`, `written_` or `calls_`
   };
 
   void AddRecord(zonalstatistic& statistics, AddBlock add);
@@ -63,6 +66,8 @@ class StepOutputs {
   modelobject* owner_;
   std::vector<Recorded> recorded_;
   std::vector<Written> written_;
+  std::vector<GridTableEntry*> accumulated_;  // those of `written_` that are summed by block
+  std::vector<std::function<void()>> calls_;
   std::vector<Action> actions_;
 };
 

@@ -13,8 +13,8 @@ void GridStatistics::Create(const modelobject& module, const GridTableEntry& ent
   files_.push_back({&entry.grid, std::move(statistics)});
 }
 
-void GridStatistics::Record(const Date& date) {
-  for (const File& file : files_) file.statistics->Record(date, *file.grid);
+void GridStatistics::NameRecords(StepOutputs& outputs) const {
+  for (const File& file : files_) outputs.Record(*file.statistics, *file.grid);
 }
 
 void GridStatistics::Flush() {

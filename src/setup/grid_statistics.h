@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/module.h"
+#include "core/step_outputs.h"
 
 namespace brumo {
 
@@ -14,7 +14,8 @@ class GridStatistics {
   /// Starts a file for `entry`, which it borrows.
   void Create(const modelobject& module, const GridTableEntry& entry,
               const StatisticsOutput& output);
-  void Record(const Date& date);
+  /// Makes `outputs` record every file, in the order of their creation.
+  void NameRecords(StepOutputs& outputs) const;
   void Flush();
 
  private:

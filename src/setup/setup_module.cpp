@@ -138,18 +138,22 @@ void defaultini::FollowChangedGrid(GridTableEntry& entry, const Date& date) {
   }
 }
 
-void defaultini::OutputStandardGrids(const Date& date) {
+void defaultini::OutputGrids(const Date& date) {
   SetDate(date);
-  for (int index = GridTable::kElevationIndex; index <= last_grid_index_; ++index) {
-    if (!variable_grids_.Contains(index)) OutputGrid(grids()[index]);
-  }
+  if (!step_outputs_) step_outputs_ = NameStepOutputs();
+  step_outputs_->CollectAndFinish();
 }
 
-void defaultini::OutputVariableGrids(const Date& date) {
-  SetDate(date);
-  for (int index = variable_grids_.first_index; variable_grids_.Contains(index); ++index) {
-    OutputGrid(grids()[index]);
+StepOutputs defaultini::NameStepOutputs() {
+  StepOutputs outputs(*this);
+  for (int index = GridTable::kElevationIndex; index <= last_grid_index_; ++index) {
+    if (!variable_grids_.Contains(index)) outputs.Write(grids()[index]);
   }
+  for (int index = variable_grids_.first_index; variable_grids_.Contains(index); ++index) {
+    outputs.Write(grids()[index]);
+  }
+  grid_statistics_.NameRecords(outputs);
+  return outputs;
 }
 
 void defaultini::Release() {

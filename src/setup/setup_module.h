@@ -37,9 +37,9 @@ class defaultini : public modelobject {
   void UpdateActualParameters(const Date& date, double step_minutes, const SoilWaterGrids& soil) {
     parameter_grids_.UpdateActualParameters(date, step_minutes, soil);
   }
-  void OutputStandardGrids(const Date& date);
-  void OutputVariableGrids(const Date& date);
-  void EndStepGridStatistics(const Date& date) { grid_statistics_.Record(date); }
+  /// Writes the standard grids and then the variable grids as their write codes ask, and records
+  /// the statistics of the standard grids. One pass over the cells serves them all.
+  void OutputGrids(const Date& date);
 
   void FlushGridStatistics() { grid_statistics_.Flush(); }
   void Release() override;
@@ -63,6 +63,7 @@ class defaultini : public modelobject {
   void ReadCouplingSettings();
 
   void FollowChangedGrid(GridTableEntry& entry, const Date& date);
+  StepOutputs NameStepOutputs();
 
   std::string control_file_path_;
   std::size_t next_stage_ = 0;
@@ -77,6 +78,7 @@ class defaultini : public modelobject {
   GridTableEntry* soil_types_ = nullptr;
   std::vector<PeriodicGrid> periodic_grids_;
   GridStatistics grid_statistics_;
+  std::optional<StepOutputs> step_outputs_;  // from the first step on
   std::optional<CouplingSettings> coupling_;
 };
 

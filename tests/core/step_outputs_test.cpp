@@ -9,6 +9,7 @@ namespace brumo {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Pair;
 
 TEST(StepOutputs, CollectsStatisticsAndWriteCodeSumsBlockByBlock) {
   TestRun run({{kNo, 1, kNo, 1}});
@@ -40,6 +41,29 @@ TEST(StepOutputs, CollectsStatisticsAndWriteCodeSumsBlockByBlock) {
   std::vector<double> means;
   for (const TableRow& row : TableRows("snow.txt")) means.push_back(row.values.back());
   EXPECT_THAT(means, ElementsAre(1.5, 3, 4.5));
+}
+
+TEST(StepOutputs, CallAnActionBetweenTheOutputsNamedBeforeAndAfterIt) {
+  TestRun run({{1, 1}});
+  modelobject module(run.context(), "snow_model");
+  std::filesystem::create_directory("out");
+  Result before(module, "before", {{"out/before.grd", 1}, {}});
+  Result after(module, "after", {{"out/after.grd", 1}, {}});
+  StepOutputs outputs(module);
+  std::vector<std::pair<bool, bool>> seen;  // whether each file exists
+  outputs.Write(before);
+  outputs.Then([&] {
+    seen.emplace_back(std::filesystem::exists("out/before.grd"),
+                      std::filesystem::exists("out/after.grd"));
+  });
+  outputs.Write(after);
+
+  module.SetDate({2013, 1, 1, 24});
+  ForEachBlock(run.domain(), [&](CellRange block) { outputs.Collect(block); });
+  EXPECT_THAT(seen, ElementsAre());
+  outputs.Finish();
+  EXPECT_THAT(seen, ElementsAre(Pair(true, false)));
+  EXPECT_TRUE(std::filesystem::exists("out/after.grd"));
 }
 
 /// The files are those of `Result::Record` and `Result::Write`, on any number of threads, also

@@ -26,9 +26,7 @@ class SetupRun {
 
   void Step(const Date& date) {
     module_.ReadPeriodicGrids(date);
-    module_.OutputStandardGrids(date);
-    module_.OutputVariableGrids(date);
-    module_.EndStepGridStatistics(date);
+    module_.OutputGrids(date);
   }
 
  private:

@@ -169,10 +169,11 @@ TEST(GlacierRun, TheMassBalanceLosesTheSnowEvaporationOfTheStepBefore) {
 
 /// One cell of firn from 22 h on the last day of the glaciers' year, where 1 mm of snow a step
 /// neither melts nor drains.
-void SnowOnFirnAtTheYearsEnd(Scenario& scenario, int minutes, const Date& end) {
+void SnowOnFirnAtTheYearsEnd(Scenario& scenario, int minutes, const Date& end,
+                             int snow_write_code = SnowSection().write_code) {
   scenario.SetTimeStep(minutes);
   scenario.SetPeriod({2001, 9, 30, 22}, end);
-  SwitchOnSnowModel(scenario, {{1}});
+  SwitchOnSnowModel(scenario, {{1}}, {.write_code = snow_write_code});
   SwitchOnGlaciers(scenario, {{1}}, {.method = 11, .firn = "1 9000 1"});
   scenario.AddMeteo("temperature", -5);
   scenario.AddMeteo("precipitation", 1);
@@ -185,6 +186,18 @@ TEST(GlacierRun, TheYearEndsOnceAlsoWithSeveralStepsAnHour) {
   // The ninth step is the first of hour 24.
   EXPECT_EQ(TableColumn("out/firn.txt", 0).back(), 9);
   EXPECT_THAT(GridValues("out/old_balance.grd"), ElementsAre(9));
+}
+
+TEST(GlacierRun, TheStepThatEndsTheYearGivesTheWriteCodesItsSnowAsBuried) {
+  // 1, 2 and 3 mm in the hourly steps to 24 h, when the year ends. Its statistics still see the
+  // snow, but the sum over the run takes the step's snow after it has become firn.
+  Scenario scenario;
+  constexpr int kSumOverTheRun = 13;
+  SnowOnFirnAtTheYearsEnd(scenario, 60, {2001, 9, 30, 24}, kSumOverTheRun);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(TableColumn("out/snow.txt", 0), ElementsAre(1, 2, 3));
+  EXPECT_THAT(GridValues("out/snow.grd"), ElementsAre(0));
+  EXPECT_THAT(GridValues("out/snow.sum"), ElementsAre(1 + 2 + 0));
 }
 
 TEST(GlacierRun, AShiftOfTheTimeStampsEndsTheYearAnHourEarlier) {

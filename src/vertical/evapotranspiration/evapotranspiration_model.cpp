@@ -74,8 +74,7 @@ void verdunstungsmodellklasse::SnowEvaporation(const Date& date) {
   if (!solid_snow_) return;
   StartPart("snow_evaporation", date);
   workings_->supply.EvaporateSnow(*solid_snow_);
-  workings_->results.snow_evaporation.Record();
-  workings_->results.snow_evaporation.Write();
+  workings_->supply.RecordAndWriteSnowEvaporation();
 }
 
 void verdunstungsmodellklasse::RealEvapotranspiration(const Date& date) {

@@ -41,7 +41,7 @@ LayeredDemand::LayeredDemand(const modelobject& module, const Evapotranspiration
   soil_resistance_ = &module.GetGrid("SurfaceEvaporationResistance");
 }
 
-void LayeredDemand::Compute(Daylight& daylight) {
+void LayeredDemand::Compute(Daylight& daylight, StepOutputs& outputs) {
   if (settings_.splits_temperature()) {
     inputs_.WillChange(*inputs_.temperature);
     inputs_.WillChange(*inputs_.night_temperature);
@@ -64,6 +64,7 @@ void LayeredDemand::Compute(Daylight& daylight) {
       for (const Cell cell : block) Descend(cell, part, descents[cell]);
     }
     AddUp(block);
+    outputs.Collect(block);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/step_outputs.h"
 #include "tables/parameter_tables.h"
 #include "vertical/block_array.h"
 #include "vertical/evapotranspiration/daylight.h"
@@ -36,8 +37,9 @@ class LayeredDemand {
                 const ParameterTables& tables, EvaporationInputs& inputs,
                 EvaporationResults& results);
 
-  /// Fills the potential grids and the global radiation for the module's date.
-  void Compute(Daylight& daylight);
+  /// Fills the potential grids and the global radiation for the module's date, and hands each
+  /// block to `outputs` once they are final.
+  void Compute(Daylight& daylight, StepOutputs& outputs);
 
  private:
   struct Vegetation {

@@ -13,15 +13,38 @@ PotentialDemand::PotentialDemand(teilmodellklasse& module,
       settings_(settings),
       inputs_(inputs),
       results_(results),
-      daylight_(module, settings, inputs) {
+      daylight_(module, settings, inputs),
+      outputs_(module) {
   if (settings.method == EtMethod::kPenmanMonteith) {
     penman_monteith_.emplace(module, settings, tables, inputs, results);
   }
+  NameOutputs();
+}
+
+void PotentialDemand::NameOutputs() {
+  for (std::size_t k = 0; k < results_.layers.size(); ++k) {
+    EvaporationResults::Layer& layer = results_.layers[k];
+    for (Result* result : {&layer.potential_transpiration, &layer.wet_canopy_evaporation}) {
+      if (k == 0 || penman_monteith_) {
+        outputs_.Record(*result);
+      } else if (zonalstatistic& statistics = result->statistics(); statistics.IsOn()) {
+        // The empirical methods leave the statistics of their one layer empty.
+        outputs_.Then([this, &statistics] {
+          statistics.ResetStep();
+          statistics.EndStep(module_.date());
+        });
+      }
+      outputs_.Write(*result);
+    }
+  }
+  outputs_.Record(results_.potential_evaporation);
+  outputs_.Write(results_.potential_evaporation);
+  outputs_.Record(results_.global_radiation);
 }
 
 void PotentialDemand::Compute() {
   daylight_.StartStep();
-  if (penman_monteith_) penman_monteith_->Compute(daylight_);
+  if (penman_monteith_) penman_monteith_->Compute(daylight_, outputs_);
   if (settings_.method == EtMethod::kHamon) ComputeHamon();
   if (settings_.method == EtMethod::kWendling) ComputeWendling();
   if (settings_.method == EtMethod::kHaude) ComputeHaude();
@@ -30,10 +53,13 @@ void PotentialDemand::Compute() {
 void PotentialDemand::FillSingleLayer(const auto& formula) {
   EvaporationResults::Layer& total = results_.total();
   EvaporationResults::Layer& layer = results_.layers[1];
-  ForEachCell(module_.domain(), [&](Cell cell) {
-    const double demand = std::max(formula(cell), 0.0);
-    total.potential_transpiration[cell] = layer.potential_transpiration[cell] = demand;
-    total.wet_canopy_evaporation[cell] = layer.wet_canopy_evaporation[cell] = demand;
+  ForEachBlock(module_.domain(), [&](CellRange block) {
+    for (const Cell cell : block) {
+      const double demand = std::max(formula(cell), 0.0);
+      total.potential_transpiration[cell] = layer.potential_transpiration[cell] = demand;
+      total.wet_canopy_evaporation[cell] = layer.wet_canopy_evaporation[cell] = demand;
+    }
+    outputs_.Collect(block);
   });
 }
 
@@ -62,23 +88,6 @@ void PotentialDemand::ComputeHaude() {
   });
 }
 
-void PotentialDemand::RecordAndWrite() {
-  for (std::size_t k = 0; k < results_.layers.size(); ++k) {
-    EvaporationResults::Layer& layer = results_.layers[k];
-    for (Result* result : {&layer.potential_transpiration, &layer.wet_canopy_evaporation}) {
-      if (k == 0 || penman_monteith_) {
-        result->Record();
-      } else {
-        // The empirical methods leave the statistics of their one layer empty.
-        result->statistics().ResetStep();
-        result->statistics().EndStep(module_.date());
-      }
-      result->Write();
-    }
-  }
-  results_.potential_evaporation.Record();
-  results_.potential_evaporation.Write();
-  results_.global_radiation.Record();
-}
+void PotentialDemand::RecordAndWrite() { outputs_.Finish(); }
 
 }  // namespace brumo

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/step_outputs.h"
 #include "vertical/evapotranspiration/layered_demand.h"
 
 namespace brumo {
@@ -21,6 +22,7 @@ class PotentialDemand {
   void RecordAndWrite();
 
  private:
+  void NameOutputs();
   void ComputeHamon();
   void ComputeWendling();
   void ComputeHaude();
@@ -33,6 +35,7 @@ class PotentialDemand {
   EvaporationResults& results_;
   Daylight daylight_;
   std::optional<LayeredDemand> penman_monteith_;
+  StepOutputs outputs_;
 };
 
 }  // namespace brumo

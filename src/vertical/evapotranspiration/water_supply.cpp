@@ -1,9 +1,52 @@
 #include "vertical/evapotranspiration/water_supply.h"
 
+#include <memory>
+
 #include "core/cell_loop.h"
 #include "vertical/evapotranspiration/withdrawal.h"
 
 namespace brumo {
+
+WaterSupply::WaterSupply(modelobject& module, const EvaporationInputs& inputs,
+                         EvaporationResults& results)
+    : module_(module),
+      inputs_(inputs),
+      results_(results),
+      glaciers_(GlacierCover::Find(module)),
+      snow_outputs_(module),
+      outputs_(module) {
+  NameOutputs();
+}
+
+void WaterSupply::NameOutputs() {
+  snow_outputs_.Record(results_.snow_evaporation);
+  snow_outputs_.Write(results_.snow_evaporation);
+
+  for (EvaporationResults::Layer& layer : results_.layers) {
+    Result& transpiration = layer.real_transpiration;
+    zonalstatistic& statistics = transpiration.statistics();
+    if (!glaciers_.exists()) {
+      outputs_.Record(transpiration);
+    } else if (statistics.IsOn()) {
+      const std::size_t index = free_parts_.size();
+      free_parts_.push_back({&transpiration.grid(), &statistics, ZoneSum(statistics.zones())});
+      outputs_.Then([this, index] {
+        const FreePart& part = free_parts_[index];
+        part.statistics->RecordAreaWeightedSums(module_.date(), part.sum.Total());
+      });
+    }
+    outputs_.Write(transpiration);
+  }
+  zonalstatistic& statistics = results_.real_evaporation.statistics();
+  if (statistics.IsOn()) {
+    evaporation_sums_ = WeightedSums{ZoneSum(statistics.zones()), ZoneSum(statistics.zones())};
+    outputs_.Then([this, &statistics] {
+      statistics.RecordSums(module_.date(), evaporation_sums_->values.Total(),
+                            evaporation_sums_->weights.Total());
+    });
+  }
+  outputs_.Write(results_.real_evaporation);
+}
 
 inline bool WaterSupply::IsVegetated(Cell cell) const {
   for (int k = 1; k <= layer_count(); ++k) {
@@ -23,16 +66,19 @@ void WaterSupply::LinkInterception() {
 }
 
 void WaterSupply::EvaporateSnow(Grid& snow) {
-  ForEachCell(module_.domain(), [&](Cell cell) {
-    double evaporation = 0;
-    if (snow[cell] > 0) {
-      for (int k = 1; k <= layer_count(); ++k) {
-        if (!inputs_.HasLanduse(k, cell)) continue;
-        evaporation += MeetDemand(snow[cell], results_.layers[k].potential_transpiration[cell]);
+  ForEachBlock(module_.domain(), [&](CellRange block) {
+    for (const Cell cell : block) {
+      double evaporation = 0;
+      if (snow[cell] > 0) {
+        for (int k = 1; k <= layer_count(); ++k) {
+          if (!inputs_.HasLanduse(k, cell)) continue;
+          evaporation += MeetDemand(snow[cell], results_.layers[k].potential_transpiration[cell]);
+        }
+        evaporation += MeetDemand(snow[cell], results_.potential_evaporation[cell]);
       }
-      evaporation += MeetDemand(snow[cell], results_.potential_evaporation[cell]);
+      results_.snow_evaporation[cell] = evaporation;
     }
-    results_.snow_evaporation[cell] = evaporation;
+    snow_outputs_.Collect(block);
   });
 }
 
@@ -75,34 +121,40 @@ inline void WaterSupply::WithdrawFrom(Cell cell) {
 }
 
 void WaterSupply::Withdraw() {
-  ForEachCell(module_.domain(), [&](Cell cell) {
-    if (glaciers_.Share(cell) < 1) {
-      WithdrawFrom(cell);
-      return;
+  ForEachBlock(module_.domain(), [&](CellRange block) {
+    for (const Cell cell : block) {
+      if (glaciers_.Share(cell) < 1) {
+        WithdrawFrom(cell);
+        continue;
+      }
+      for (EvaporationResults::Layer& layer : results_.layers) layer.real_transpiration[cell] = 0;
+      results_.real_evaporation[cell] = 0;
     }
-    for (EvaporationResults::Layer& layer : results_.layers) layer.real_transpiration[cell] = 0;
-    results_.real_evaporation[cell] = 0;
+    CollectStatistics(block);
+    outputs_.Collect(block);
   });
 }
 
-void WaterSupply::RecordAndWrite() {
-  const auto record_and_write = [&](Result& result) {
-    glaciers_.RecordFreePart(result);
-    result.Write();
-  };
-  for (EvaporationResults::Layer& layer : results_.layers) {
-    record_and_write(layer.real_transpiration);
+void WaterSupply::CollectStatistics(CellRange block) {
+  for (FreePart& part : free_parts_) {
+    const Grid& transpiration = *part.transpiration;
+    part.sum.AddAreaWeighted(
+        block, [&](Cell cell) { return (1 - glaciers_.Share(cell)) * transpiration[cell]; });
   }
+  if (!evaporation_sums_) return;
   // The soil evaporation is reported only where there is vegetation; elsewhere only a glacier's
   // share counts, as 0.
-  Result& evaporation = results_.real_evaporation;
-  evaporation.statistics().RecordWeighted(
-      module_.date(),
-      [&](Cell cell) {
-        return IsVegetated(cell) ? (1 - glaciers_.Share(cell)) * evaporation[cell] : 0;
-      },
-      [&](Cell cell) { return IsVegetated(cell) ? 1 : glaciers_.Share(cell); });
-  evaporation.Write();
+  const Result& evaporation = results_.real_evaporation;
+  const auto vegetated = std::make_unique_for_overwrite<bool[]>(block.size());
+  const auto is_vegetated = [&](Cell cell) -> bool& { return vegetated[cell.index - block.first]; };
+  for (const Cell cell : block) is_vegetated(cell) = IsVegetated(cell);
+  const auto value = [&](Cell cell) {
+    return is_vegetated(cell) ? (1 - glaciers_.Share(cell)) * evaporation[cell] : 0;
+  };
+  const auto weight = [&](Cell cell) { return is_vegetated(cell) ? 1 : glaciers_.Share(cell); };
+  evaporation_sums_->values.AddAreaWeighted(block,
+                                            [&](Cell cell) { return value(cell) * weight(cell); });
+  evaporation_sums_->weights.AddAreaWeighted(block, weight);
 }
 
 }  // namespace brumo

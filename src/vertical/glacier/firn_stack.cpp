@@ -46,7 +46,9 @@ FirnStack::FirnStack(modelobject& module, const GlacierCells& cells, const FirnS
                           read ? ReadFirn(module, settings.stack.file_name)
                                : FirnByElevation(module, cells, settings))),
       statistics_(module.CreateStatistics(settings.statistics, "WE_in_firn_[mm_per_subbasin]",
-                                          cells.subbasins(), kDecimals)) {}
+                                          cells.subbasins(), kDecimals)) {
+  if (statistics_.IsOn()) sum_.emplace(cells.subbasins());
+}
 
 double FirnStack::Draw(Cell cell, double melt) {
   for (int layer = 1; layer <= levels(); ++layer) {
@@ -75,8 +77,13 @@ void FirnStack::SumLayers(Cell cell) {
   SetTotal(cell, total);
 }
 
+void FirnStack::Collect(CellRange block) {
+  if (!sum_) return;
+  sum_->AddAreaWeighted(block, [&](Cell cell) { return cells_.Share(cell) * Total(cell); });
+}
+
 void FirnStack::Record() {
-  statistics_.Record(module_.date(), [&](Cell cell) { return cells_.Share(cell) * Total(cell); });
+  if (sum_) statistics_.RecordAreaWeightedSums(module_.date(), sum_->Total());
 }
 
 }  // namespace brumo

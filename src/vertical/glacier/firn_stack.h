@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 
 #include "core/module.h"
 #include "vertical/glacier/glacier_cells.h"
@@ -26,6 +27,9 @@ class FirnStack {
   /// Replaces the layers by equal ones that hold `total` together.
   void Spread(Cell cell, double total);
 
+  /// The statistics of one block, once its firn is final for the step.
+  void Collect(CellRange block);
+  /// Once every block has been collected.
   void Record();
   void Write() const { module_.OutputStack(entry_); }
 
@@ -39,6 +43,7 @@ class FirnStack {
   const GlacierCells& cells_;
   GridTableEntry& entry_;
   zonalstatistic& statistics_;
+  std::optional<ZoneSum> sum_;  // none if the statistics are off
 };
 
 }  // namespace brumo

@@ -20,9 +20,10 @@ class GlacierCells {
   bool InSubbasin(Cell cell) const { return subbasins_.ZoneOf(cell) != 0; }
   bool IsGlacierInSubbasin(Cell cell) const { return Share(cell) > 0 && InSubbasin(cell); }
 
-  /// Per subbasin, the sum of `grid` over its glaciers, weighted by share and area.
-  ZoneValues SumOverGlaciers(const Grid& grid) const {
-    return subbasins_.AreaWeightedSum([&](Cell cell) { return Share(cell) * grid[cell]; });
+  /// Adds to `sum`, per subbasin, `grid` over the glaciers of one block, weighted by share and
+  /// area.
+  void AddOverGlaciers(ZoneSum& sum, CellRange block, const Grid& grid) const {
+    sum.AddAreaWeighted(block, [&](Cell cell) { return Share(cell) * grid[cell]; });
   }
 
   /// 0 in the subbasins, and nodata elsewhere.

@@ -47,8 +47,14 @@ GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,
       cells_(marks_, subbasins),
       firn_melt_(module, "melt_from_firn", settings.firn_melt, cells_.ZeroGrid()),
       ice_melt_(module, "melt_from_ice", settings.ice_melt, cells_.ZeroGrid()),
-      runoff_(module, cells_, settings) {
+      runoff_(module, cells_, settings),
+      written_(module) {
   if (settings.dynamic) dynamics_ = std::make_unique<Dynamics>(module, cells_, *settings.dynamic);
+  written_.Write(firn_melt_);
+  written_.Write(ice_melt_);
+  if (!dynamics_) return;
+  written_.Then([this] { dynamics_->firn.Write(); });
+  dynamics_->balance.NameGrids(written_);
 }
 
 GlacierModel::Dynamics::Dynamics(modelobject& module, const GlacierCells& cells,
@@ -61,10 +67,15 @@ GlacierModel::Dynamics::Dynamics(modelobject& module, const GlacierCells& cells,
 
 void GlacierModel::BeginStep() {
   factors_ = GlacierMeltFactors(settings_.melt, module_.date(), module_.steps_per_day());
+  // The end of the glaciers' year changes the firn and the balance before they are written.
+  writes_in_pass_ = !IsEvaluationDue();
+}
+
+void GlacierModel::BeginBlock(CellRange block) {
   // A cell that the glacier has left must not keep its last melt.
-  ForEachCell(module_.domain(), [&](Cell cell) {
+  for (const Cell cell : block) {
     if (cells_.InSubbasin(cell)) firn_melt_[cell] = ice_melt_[cell] = 0;
-  });
+  }
 }
 
 SnowOutflow GlacierModel::StepCell(Cell cell, SnowPack& pack, const GlacierWeather& weather) {
@@ -108,8 +119,17 @@ double GlacierModel::DebrisFactor(Cell cell) const {
   return (has_debris ? (*debris_)[cell] : 1) * settings_.debris_scaling;
 }
 
-void GlacierModel::EndStep(const Grid& snow_outflow) {
-  runoff_.RunTimeStep(module_.date(), ice_melt_.grid(), firn_melt_.grid(), snow_outflow);
+void GlacierModel::Collect(CellRange block, const Grid& snow_outflow) {
+  runoff_.Collect(block, ice_melt_.grid(), firn_melt_.grid(), snow_outflow);
+  if (dynamics_) {
+    dynamics_->firn.Collect(block);
+    dynamics_->balance.Collect(block);
+  }
+  if (writes_in_pass_) written_.Collect(block);
+}
+
+void GlacierModel::EndStep() {
+  runoff_.RunTimeStep(module_.date());
   if (!dynamics_) return;
   dynamics_->firn.Record();
   dynamics_->balance.Record(module_.date());
@@ -136,11 +156,11 @@ void GlacierModel::UpdateGlacierGeometry() {
 }
 
 void GlacierModel::WriteGrids() {
-  firn_melt_.Write();
-  ice_melt_.Write();
-  if (!dynamics_) return;
-  dynamics_->firn.Write();
-  dynamics_->balance.Write();
+  if (writes_in_pass_) {
+    written_.Finish();
+  } else {
+    written_.CollectAndFinish();
+  }
 }
 
 }  // namespace brumo

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/result.h"
+#include "core/step_outputs.h"
 #include "submodel/submodel.h"
 #include "vertical/glacier/glacier_geometry.h"
 #include "vertical/glacier/glacier_runoff.h"
@@ -18,8 +19,9 @@ struct GlacierWeather {
   bool had_snow = false;     // at the end of the step before
 };
 
-/// A step is `BeginStep`, `StepCell` for every cell that it `Covers`, `EndStep` and `WriteGrids`.
-/// It works in the name of the snow model, and with its date.
+/// A step is `BeginStep`; for every block `BeginBlock`, `StepCell` for every cell of the block
+/// that it `Covers`, and `Collect` once the snow of the block is final; then `EndStep` and
+/// `WriteGrids`. It works in the name of the snow model, and with its date.
 class GlacierModel {
  public:
   /// The section [ice_firn]; none if there is no glacier grid. Also ends the run if a grid that the
@@ -30,15 +32,20 @@ class GlacierModel {
   /// Borrows all that it is given but `settings`.
   GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins, const SnowParameters& snow,
                const GlacierSettings& settings);
+  GlacierModel(const GlacierModel&) = delete;
+  GlacierModel& operator=(const GlacierModel&) = delete;
 
   GlacierRunoff& runoff() { return runoff_; }
   bool Covers(Cell cell) const { return marks_[cell] > 0; }
 
   void BeginStep();
+  void BeginBlock(CellRange block);
   /// Melts `pack`, which holds the step's precipitation already, or else the firn or the ice.
   /// Returns what leaves the snow, unless firn takes it up.
   SnowOutflow StepCell(Cell cell, SnowPack& pack, const GlacierWeather& weather);
-  void EndStep(const Grid& snow_outflow);
+  /// `snow_outflow` is in mm per step.
+  void Collect(CellRange block, const Grid& snow_outflow);
+  void EndStep();
   void WriteGrids();
 
   /// Whether this step ends the glaciers' year. If so, call `BurySnow` for every cell that it
@@ -79,6 +86,8 @@ class GlacierModel {
   GlacierRunoff runoff_;
   std::unique_ptr<Dynamics> dynamics_;
   GlacierMeltFactors factors_;  // of the step
+  StepOutputs written_;
+  bool writes_in_pass_ = true;  // of the step: false if its end changes the glaciers
 };
 
 }  // namespace brumo

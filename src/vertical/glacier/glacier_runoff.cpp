@@ -9,6 +9,9 @@ GlacierRunoff::GlacierRunoff(modelobject& module, const GlacierCells& cells,
       storages_(cells.subbasins().count() + 1, settings.start_flows),
       shares_(storages_.size()),
       areas_(cells.subbasins().AreaWeightedSum([](Cell) { return 1.0; })),
+      ice_sum_(cells.subbasins()),
+      firn_sum_(cells.subbasins()),
+      snow_sum_(cells.subbasins()),
       firn_statistics_(module.CreateStatistics(
           settings.firn_melt.statistics, "glacier_melt_from_firn_areas__", cells.subbasins())),
       ice_statistics_(module.CreateStatistics(settings.ice_melt.statistics,
@@ -29,11 +32,16 @@ void GlacierRunoff::FollowGlacierShares() {
   }
 }
 
-void GlacierRunoff::RunTimeStep(const Date& date, const Grid& ice, const Grid& firn,
-                                const Grid& snow) {
-  const ZoneValues ice_sums = cells_.SumOverGlaciers(ice);
-  const ZoneValues firn_sums = cells_.SumOverGlaciers(firn);
-  const ZoneValues snow_sums = cells_.SumOverGlaciers(snow);
+void GlacierRunoff::Collect(CellRange block, const Grid& ice, const Grid& firn, const Grid& snow) {
+  cells_.AddOverGlaciers(ice_sum_, block, ice);
+  cells_.AddOverGlaciers(firn_sum_, block, firn);
+  cells_.AddOverGlaciers(snow_sum_, block, snow);
+}
+
+void GlacierRunoff::RunTimeStep(const Date& date) {
+  const ZoneValues ice_sums = ice_sum_.Total();
+  const ZoneValues firn_sums = firn_sum_.Total();
+  const ZoneValues snow_sums = snow_sum_.Total();
   ZoneValues runoff_sums(areas_.size());
   for (int zone = 1; zone <= cells_.subbasins().count(); ++zone) {
     const double area = areas_[zone];

@@ -21,8 +21,10 @@ class GlacierRunoff {
   /// The storages' outflows in mm per step over the glaciers, at the index of the subbasin.
   std::span<GlacierFlows> storages() { return storages_; }
 
-  /// Takes the melt of the cells in mm.
-  void RunTimeStep(const Date& date, const Grid& ice, const Grid& firn, const Grid& snow);
+  /// Takes the melt of the cells of one block in mm, once it is final for the step.
+  void Collect(CellRange block, const Grid& ice, const Grid& firn, const Grid& snow);
+  /// Once every block has been collected.
+  void RunTimeStep(const Date& date);
   /// Must follow every change of the glacier shares.
   void FollowGlacierShares();
 
@@ -41,6 +43,9 @@ class GlacierRunoff {
   std::vector<GlacierShare> shares_;
   ZoneValues areas_;  // sums of the relative cell areas
   ZoneValues* target_ = nullptr;
+  ZoneSum ice_sum_;  // of the melt over the glaciers of each subbasin
+  ZoneSum firn_sum_;
+  ZoneSum snow_sum_;
   zonalstatistic& firn_statistics_;
   zonalstatistic& ice_statistics_;
   zonalstatistic& snow_statistics_;

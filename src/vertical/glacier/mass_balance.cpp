@@ -35,6 +35,11 @@ MassBalance::MassBalance(modelobject& module, const GlacierCells& cells,
           files.of_glacier_part, "glacier_mass_balance_[mm_GlacierPartOfSubbasin]",
           cells.subbasins())) {
   if (read) FillNodataFromEachOther(current_.grid(), last_evaluation_.grid());
+  if (subbasin_statistics_.IsOn()) subbasin_sum_.emplace(cells.subbasins());
+  if (glacier_part_statistics_.IsOn()) {
+    glacier_part_sum_.emplace(cells.subbasins());
+    glacier_part_weights_.emplace(cells.subbasins());
+  }
 }
 
 void MassBalance::BeginYear() {
@@ -45,16 +50,30 @@ void MassBalance::BeginYear() {
   last_evaluation_.grid().Assign(current_.grid());
 }
 
-void MassBalance::Record(const Date& date) {
+void MassBalance::Collect(CellRange block) {
   const auto balance = [&](Cell cell) { return current_[cell]; };
   const auto share = [&](Cell cell) { return cells_.Share(cell); };
-  subbasin_statistics_.Record(date, [&](Cell cell) { return share(cell) * balance(cell); });
-  glacier_part_statistics_.RecordWeighted(date, balance, share);
+  if (subbasin_sum_) {
+    subbasin_sum_->AddAreaWeighted(block, [&](Cell cell) { return share(cell) * balance(cell); });
+  }
+  if (glacier_part_sum_) {
+    glacier_part_sum_->AddAreaWeighted(block,
+                                       [&](Cell cell) { return balance(cell) * share(cell); });
+    glacier_part_weights_->AddAreaWeighted(block, share);
+  }
 }
 
-void MassBalance::Write() {
-  current_.Write();
-  last_evaluation_.Write();
+void MassBalance::Record(const Date& date) {
+  if (subbasin_sum_) subbasin_statistics_.RecordAreaWeightedSums(date, subbasin_sum_->Total());
+  if (glacier_part_sum_) {
+    glacier_part_statistics_.RecordSums(date, glacier_part_sum_->Total(),
+                                        glacier_part_weights_->Total());
+  }
+}
+
+void MassBalance::NameGrids(StepOutputs& written) {
+  written.Write(current_);
+  written.Write(last_evaluation_);
 }
 
 }  // namespace brumo

@@ -1,7 +1,9 @@
 // What the glacier cells have gained and lost, in mm of water.
 #pragma once
 
-#include "core/result.h"
+#include <optional>
+
+#include "core/step_outputs.h"
 #include "vertical/glacier/glacier_cells.h"
 #include "vertical/glacier/glacier_settings.h"
 
@@ -19,8 +21,12 @@ class MassBalance {
   /// After an evaluation. Cells without a glacier start again from 0.
   void BeginYear();
 
+  /// The statistics of one block, once its balance is final for the step.
+  void Collect(CellRange block);
+  /// Once every block has been collected.
   void Record(const Date& date);
-  void Write();
+  /// Names both grids, the current one first.
+  void NameGrids(StepOutputs& written);
 
  private:
   const GlacierCells& cells_;
@@ -28,6 +34,9 @@ class MassBalance {
   Result last_evaluation_;
   zonalstatistic& subbasin_statistics_;
   zonalstatistic& glacier_part_statistics_;
+  std::optional<ZoneSum> subbasin_sum_;  // none if its file is off
+  std::optional<ZoneSum> glacier_part_sum_;
+  std::optional<ZoneSum> glacier_part_weights_;
 };
 
 }  // namespace brumo

@@ -41,11 +41,15 @@ Permafrost::Permafrost(modelobject& module)
       ReadStatisticsOutput(section, "name of thaw depth statistics file ");
   section.ReadValue<double>("reduced k_sat (in m/s)");  // No sub-model uses it.
   statistics_ = &module.CreateStatistics(file, "thaw_depth_in_m_", module.zones(), kDecimals);
+  if (statistics_->IsOn()) {
+    depth_sum_.emplace(module.zones());
+    weight_sum_.emplace(module.zones());
+  }
 }
 
-void Permafrost::RunTimeStep(const Date& date, const Grid& snow, double days) {
-  ForEachCell(snow.domain(), [&](Cell cell) {
-    if (!IsPermafrost(cell)) return;
+void Permafrost::StepBlock(CellRange block, const Grid& snow, double days) {
+  for (const Cell cell : block) {
+    if (!IsPermafrost(cell)) continue;
     const ThawState state =
         Thaw({snow_free_days_[cell], snow_cover_days_[cell], std::max(depth_[cell], 0.0)},
              parameters_, coefficient_[cell], snow[cell], days);
@@ -53,10 +57,15 @@ void Permafrost::RunTimeStep(const Date& date, const Grid& snow, double days) {
     snow_cover_days_[cell] = state.snow_cover_days;
     depth_[cell] = state.depth;
     root_depth_[cell] = std::min(root_depth_[cell], state.depth);
-  });
-  statistics_->RecordWeighted(
-      date, [&](Cell cell) { return depth_[cell]; },
-      [&](Cell cell) { return IsPermafrost(cell) ? 1.0 : 0.0; });
+  }
+  if (!depth_sum_) return;
+  const auto weight = [&](Cell cell) { return IsPermafrost(cell) ? 1.0 : 0.0; };
+  depth_sum_->AddAreaWeighted(block, [&](Cell cell) { return depth_[cell] * weight(cell); });
+  weight_sum_->AddAreaWeighted(block, weight);
+}
+
+void Permafrost::Record(const Date& date) {
+  if (depth_sum_) statistics_->RecordSums(date, depth_sum_->Total(), weight_sum_->Total());
 }
 
 }  // namespace brumo

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/module.h"
 
@@ -43,8 +44,10 @@ class Permafrost {
   /// Reads the section [permafrost].
   explicit Permafrost(modelobject& module);
 
-  /// `snow` is the storage at the end of a step of `days`, in mm.
-  void RunTimeStep(const Date& date, const Grid& snow, double days);
+  /// For one block of cells, once their snow storage `snow` is final for a step of `days`, in mm.
+  void StepBlock(CellRange block, const Grid& snow, double days);
+  /// Once every block has been stepped.
+  void Record(const Date& date);
 
  private:
   bool IsPermafrost(Cell cell) const { return coefficient_[cell] > nodata_; }
@@ -57,6 +60,8 @@ class Permafrost {
   double nodata_;
   ThawParameters parameters_;
   zonalstatistic* statistics_ = nullptr;
+  std::optional<ZoneSum> depth_sum_;  // weighted by `weight_sum_`; none if the file is off
+  std::optional<ZoneSum> weight_sum_;
 };
 
 }  // namespace brumo

@@ -84,22 +84,25 @@ void schneemodellklasse::RunTimeStep(const Date& date) {
   ground_albedo_->SetDate(date);
   if (glaciers_) glaciers_->BeginStep();
   // The end of a glaciers' year buries the snow on them, after which the grids are written.
-  const bool writes_in_pass = !glaciers_;
+  const bool ends_glacier_year = glaciers_ && glaciers_->IsEvaluationDue();
   ForEachBlock(domain(), [&](CellRange block) {
+    if (glaciers_) glaciers_->BeginBlock(block);
     StepBlock(block, step);
     results_->recorded.Collect(block);
-    if (writes_in_pass) results_->written.Collect(block);
+    if (!ends_glacier_year) results_->written.Collect(block);
+    if (permafrost_) permafrost_->StepBlock(block, results_->total.grid(), step.days);
+    if (glaciers_) glaciers_->Collect(block, results_->outflow.grid());
   });
   results_->recorded.Finish();
-  if (permafrost_) permafrost_->RunTimeStep(date, results_->total.grid(), step.days);
+  if (permafrost_) permafrost_->Record(date);
   if (glaciers_) {
-    glaciers_->EndStep(results_->outflow.grid());
-    if (glaciers_->IsEvaluationDue()) EndGlacierYear();
+    glaciers_->EndStep();
+    if (ends_glacier_year) EndGlacierYear();
   }
-  if (writes_in_pass) {
-    results_->written.Finish();
-  } else {
+  if (ends_glacier_year) {
     results_->written.CollectAndFinish();
+  } else {
+    results_->written.Finish();
   }
   if (glaciers_) glaciers_->WriteGrids();
 }
