@@ -168,24 +168,24 @@ void ModellApplication::BuildWeatherCheck() {
 
 int ModellApplication::run() {
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
-    do {
-      if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
-      RunTimeStep(modules_->meteo->GetCurrentDate());
-    } while (modules_->meteo->ReadNextTimeStep());
+    RunWithTeam(*context_.domain, [&] {
+      do {
+        if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
+        RunTimeStep(modules_->meteo->GetCurrentDate());
+      } while (modules_->meteo->ReadNextTimeStep());
+    });
   });
   return static_cast<int>(GetCtrlCState());
 }
 
 void ModellApplication::RunTimeStep(const Date& date) {
-  RunStep(*context_.domain, [&] {
-    InterpolateWeather(date);
-    UpdateParameters(date);
-    WriteWeather();
-    modules_->weather_check->Check(date);
-    MoveWater(date);
-    WriteGridsAndPoints(date);
-    modules_->evapotranspiration->RestoreInputs();
-  });
+  InterpolateWeather(date);
+  UpdateParameters(date);
+  WriteWeather();
+  modules_->weather_check->Check(date);
+  MoveWater(date);
+  WriteGridsAndPoints(date);
+  modules_->evapotranspiration->RestoreInputs();
 }
 
 void ModellApplication::InterpolateWeather(const Date& date) {

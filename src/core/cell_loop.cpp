@@ -86,7 +86,7 @@ class SharedLoop {
   std::size_t failed_at_ = 0;
 };
 
-/// The threads of one step. Thread 0 runs the step, and the others wait to help with its loops.
+/// The threads of a run. Thread 0 runs the steps, and the others wait to help with their loops.
 /// Handing a loop to threads that are already running costs about as much as a barrier, where
 /// starting them anew for every loop costs several times that. Thread 0 never waits for a thread
 /// that has not joined a loop yet: it takes over that thread's share.
@@ -98,7 +98,7 @@ class StepTeam {
 
   int size() const { return size_; }
 
-  /// For threads 1 and up, until the step is over.
+  /// For threads 1 and up, until the work is over.
   void Serve(int thread) {
     std::uint32_t seen = 0;
     for (;;) {
@@ -125,7 +125,7 @@ class StepTeam {
     while ((entry_.load(std::memory_order_acquire) & kJoinedMask) != 0) Pause();
   }
 
-  /// For thread 0, at the end of the step.
+  /// For thread 0, at the end of the work.
   void Dismiss() {
     count_ += kThreadsMask + 1;
     Announce(count_);
@@ -133,7 +133,8 @@ class StepTeam {
 
  private:
   /// Waiting threads look for work this long before they go to sleep: longer than most gaps
-  /// between the loops of a step, and short beside the time between steps.
+  /// between the loops of a step. A sleeping thread is woken for the next loop, which does not
+  /// wait for it.
   static constexpr std::chrono::microseconds kSpinTime{200};
   /// The news holds a count of announcements above the number of threads that are to work.
   static constexpr std::uint32_t kThreadsMask = 0xff;
@@ -187,7 +188,7 @@ class StepTeam {
   alignas(kCacheLineBytes) std::atomic<int> sleepers_{0};
 };
 
-/// The team of the step that this thread takes part in, if any.
+/// The team that this thread takes part in, if any.
 thread_local StepTeam* current_team = nullptr;
 /// Whether this thread is inside a loop body, where a loop of its own runs on this thread alone.
 thread_local bool in_loop = false;
@@ -235,9 +236,9 @@ void ParallelFor(const Domain& domain, std::size_t count, const Body& body) {
   for (std::size_t i = 0; i < count; ++i) body(i);
 }
 
-void RunStep(const Domain& domain, const std::function<void()>& step) {
+void RunWithTeam(const Domain& domain, const std::function<void()>& work) {
   const int most = std::min(MostThreads(domain), StepTeam::kLargestSize);
-  if (most == 1 || current_team) return step();
+  if (most == 1 || current_team) return work();
   std::exception_ptr failure;
   std::optional<StepTeam> team;
 #pragma omp parallel num_threads(most)
@@ -250,7 +251,7 @@ void RunStep(const Domain& domain, const std::function<void()>& step) {
     } else {
       current_team = &*team;
       try {
-        step();
+        work();
       } catch (...) {
         failure = std::current_exception();
       }

@@ -109,11 +109,11 @@ TEST(CellLoop, MakesEveryCallOnceWhenThreadsHelpEachOther) {
   }
 }
 
-TEST(CellLoop, AStepsTeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
+TEST(CellLoop, ATeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
   TestRun run(StripedZones());
   omp_set_num_threads(4);
   std::vector<std::atomic<int>> calls(1001);
-  RunStep(run.domain(), [&] {
+  RunWithTeam(run.domain(), [&] {
     for (int loop = 0; loop < 200; ++loop) {
       // Now and then a pause, after which the other threads have gone to sleep.
       if (loop % 50 == 0) std::this_thread::sleep_for(2ms);
@@ -129,7 +129,7 @@ TEST(CellLoop, AStepsTeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
   for (std::size_t i = 1; i < calls.size(); ++i) ASSERT_EQ(calls[i].load(), loops_of_all) << i;
 
   EXPECT_EQ(FailureCode([&] {
-              RunStep(run.domain(), [&] {
+              RunWithTeam(run.domain(), [&] {
                 ForEachCell(run.domain(), [](Cell cell) {
                   if (cell.index == 5) throw Failure(ErrorCode::kGridHole);
                 });
@@ -137,7 +137,8 @@ TEST(CellLoop, AStepsTeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
             }),
             25);
   EXPECT_EQ(
-      FailureCode([&] { RunStep(run.domain(), [] { throw Failure(ErrorCode::kGridHole); }); }), 25);
+      FailureCode([&] { RunWithTeam(run.domain(), [] { throw Failure(ErrorCode::kGridHole); }); }),
+      25);
 }
 
 TEST(TeamSize, ShrinksWhileStallsCostMoreThanThreadsGainAndGrowsBack) {
