@@ -110,13 +110,13 @@ class Benchmark:
             yield (f"{title}, {self.options.threads} threads",
                    f"{self.cost(many.seconds, many.cell_steps)}, "
                    f"{one.seconds / many.seconds:.1f} times faster",
-                   "at least 5 times on 8")
+                   "at least 6 times on 8")
 
     def daily(self):
-        return self.speed("daily", 45)
+        return self.speed("daily", 22)
 
     def hourly(self):
-        return self.speed("hourly", 75)
+        return self.speed("hourly", 30)
 
     def large(self):
         """A run of one day stands for the set-up, and is taken off the longer run."""
@@ -130,7 +130,7 @@ class Benchmark:
         title = "daily, 2 million cells"
         yield (f"{title}, {days} days, 1 thread, without set-up",
                f"{self.cost(cell_step_seconds['large'], 1)}, {ratio:.2f} times that of 50,000",
-               "at most 1.5 times")
+               "at most 1.1 times")
         yield f"{title}, set-up and first step", f"{first.seconds:.1f} s", "seconds"
         yield f"{title}, peak memory", f"{whole.peak_mb:.0f} MB", memory_target("large")
 
