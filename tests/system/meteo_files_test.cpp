@@ -139,5 +139,32 @@ TEST_F(MeteoFiles, AFaultySectionIsRefused) {
   EXPECT_TRUE(FailedWith(Run({.scenario = "1\n5\na.asc"}), 17, "scenario grid for month 2 in t"));
 }
 
+TEST_F(MeteoFiles, ABlankLineIsAFileNameThatIsMissing) {
+  PutFile("a.dat", Concat(kHeader, kRows));
+  PutFile("b.dat", Concat(kHeader, kRows));
+  const std::string station_line = "error reading station data file name nr. ";
+  EXPECT_TRUE(FailedWith(Run({.files = "\na.dat"}), 49, station_line + "0 for interpolation of t"));
+  EXPECT_TRUE(FailedWith(Run({.method = 6, .files = "a.dat\n\nb.dat"}), 49, station_line + "1"));
+
+  scenario_.PutGrid("m.asc", {{1}});
+  std::string months = "1\n5\n";
+  for (int month = 1; month <= 12; ++month) months += month == 3 ? "\n" : "m.asc\n";
+  EXPECT_TRUE(FailedWith(Run({.scenario = months}), 17, "scenario grid for month 3 in t"));
+}
+
+TEST_F(MeteoFiles, OnlyANumberRightAfterTheKeyCountsExtraColumns) {
+  // With one extra column, the first station's column is taken for that, and the second is left.
+  PutFile("a.dat", Concat(kHeader, kRows));
+  const std::pair<const char*, double> cases[] = {
+      {"a.dat AdditionalColumns=1 comment", 2}, {"a.dat comment AdditionalColumns=+1", 2},
+      {"a.dat AdditionalColumns= 1", 1},        {"a.dat AdditionalColumns=", 1},
+      {"a.dat AdditionalColumns=one", 1},
+  };
+  for (const auto& [line, value] : cases) {
+    ASSERT_TRUE(Succeeded(Run({.method = 4, .files = line}))) << line;
+    EXPECT_THAT(Series(), ElementsAre(value, value, value)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace brumo
