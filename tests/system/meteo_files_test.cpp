@@ -118,6 +118,21 @@ TEST_F(MeteoFiles, WithMethod3TheStationsDecideTheEnd) {
   EXPECT_TRUE(FailedWith(run({1, 2}), 52, "for IDW*Regress"));
 }
 
+TEST_F(MeteoFiles, TheStationsAreLaidOutBeforeTheRegressionFileIsOpened) {
+  PutFile("a.dat", Concat(kHeader, kRows));
+  const MeteoSection section = {.method = 3, .parameters = "a.reg", .anisotropy_slope = 95};
+  EXPECT_TRUE(FailedWith(Run(section), 54, "anisotropy slope has to range from -90 to +90"));
+
+  PutFile("a.reg", "jr mo\n" + RegressionRow(1) + RegressionRow(2) + RegressionRow(3));
+  const ProgramResult result = Run({.method = 3, .parameters = "a.reg"});
+  ASSERT_TRUE(Succeeded(result));
+  const std::size_t spacing = result.console.find("avg. vertical   distance: ");
+  const std::size_t regression =
+      result.console.find("looking for starting date 1.1.2001 for t in a.reg");
+  ASSERT_NE(regression, std::string::npos);
+  EXPECT_LT(spacing, regression);
+}
+
 TEST_F(MeteoFiles, AGridListNamesAGridPerStep) {
   scenario_.PutGrid("one.asc", {{1}});
   scenario_.PutGrid("two.asc", {{2}});
