@@ -13,8 +13,10 @@ int MonthIndex(int month) {
   return (month % kScenarioMonths + kScenarioMonths * 2 - 1) % kScenarioMonths;
 }
 
+/// Each month has its line, so that a blank line is a name that is missing.
 std::string ReadMonthlyGridName(SectionReader& section, int month) {
-  const std::optional<std::string_view> name = section.scanner().Word();
+  const std::optional<std::string_view> name =
+      Scanner(section.scanner().Line().value_or("")).Word();
   if (!name) {
     section.diag().Fatal(
         ErrorCode::kControlFile, "error in control file: scenario grid for month ", month, " in ",
@@ -24,7 +26,6 @@ std::string ReadMonthlyGridName(SectionReader& section, int month) {
         "However, if methods 0..4 are used, NO FILENAMES are allowed there\n"
         " (for backwards compatibility reasons)");
   }
-  section.scanner().RestOfLine();
   return std::string(*name);
 }
 

@@ -18,7 +18,9 @@ meteointerpol::meteointerpol(RunContext& context, std::string name,
       statistics_(StartStatistics()),
       files_(diag(), parameters_, this->name(), settings().start),
       layout_(MakeLayout(*this, parameters_, files_.stations(), cells_)),
-      interpolation_(MakeInterpolation({*this, parameters_, layout_, shared_weights})) {}
+      interpolation_(MakeInterpolation({*this, parameters_, layout_, shared_weights})) {
+  files_.OpenOtherFiles(parameters_, settings().start);
+}
 
 CellPlaces meteointerpol::BeginSetUp() {
   RequireFreeGridEntry("no more free grids in memeory, (max. ", GridTable::kIndexLimit, ")!\n");

@@ -19,23 +19,32 @@ std::optional<double> UnlessMissing(std::optional<double> value) {
   return value > kMissingValue + 1 ? value : std::nullopt;
 }
 
+/// The count of "AdditionalColumns=" if an integer follows right after it, else 0.
+int ExtraColumns(const SectionReader& section, std::string_view line) {
+  constexpr std::string_view kKey = "AdditionalColumns=";
+  const std::size_t at = line.find(kKey);
+  if (at == std::string_view::npos) return 0;
+  const std::string_view after = line.substr(at + kKey.size());
+  const std::string_view digits =
+      after.starts_with('-') || after.starts_with('+') ? after.substr(1) : after;
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return 0;
+  // A negative count would take labels above the date for stations.
+  const std::optional<int> count = Scanner(after).Int();
+  if (!count || *count < 0) {
+    section.Refuse(ErrorCode::kMeteoInput, "expected 0 or more after ", kKey);
+  }
+  return *count;
+}
+
+/// The line is taken whole, so that a blank line is a file name that is missing.
 TableFile ReadTableFile(SectionReader& section, int number) {
-  constexpr std::string_view kExtraColumns = "AdditionalColumns=";
-  Scanner line = NextLine(section);
-  const std::string_view text = line.rest();
-  const std::optional<std::string_view> name = line.Word();
+  const std::string_view text = section.scanner().Line().value_or("");
+  const std::optional<std::string_view> name = Scanner(text).Word();
   if (!name) {
     section.diag().Fatal(ErrorCode::kMeteoInput, "error reading station data file name nr. ",
                          number, " for interpolation of ", section.module_name());
   }
-  TableFile file = {std::string(*name)};
-  if (const std::size_t at = text.find(kExtraColumns); at != std::string_view::npos) {
-    file.extra_columns = Scanner(text.substr(at + kExtraColumns.size())).Int().value_or(-1);
-    if (file.extra_columns < 0) {
-      section.Refuse(ErrorCode::kMeteoInput, "expected 0 or more after ", kExtraColumns);
-    }
-  }
-  return file;
+  return {std::string(*name), ExtraColumns(section, text)};
 }
 
 LapseRates ReadLapseRates(SectionReader& section) {

@@ -42,6 +42,8 @@ TEST(WeatherGaps, EndTheRunOnlyIfTheyReachAStorage) {
   AddFairWeather(scenario);
   scenario.AddStandardGrid("temperature", {{5, kNo}});
   EXPECT_TRUE(FailedWith(scenario.Run(), 25, "it is -9999 at row 1, column 2"));
+  scenario.AddStandardGrid("temperature", {{-99, -99.5}});
+  EXPECT_TRUE(FailedWith(scenario.Run(), 25, "it is -99.5 at row 1, column 2"));
 
   scenario.AddStandardGrid("temperature", 5);
   scenario.AddMeteo("sunshine_duration", {0.5, kNo, kNo});

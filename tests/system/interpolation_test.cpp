@@ -225,9 +225,14 @@ TEST_F(Interpolation, RegressionsAndLapseRatesFollowTheElevation) {
     EXPECT_THAT(Result(with_gap(field), section), Near(Cells(field))) << section.parameters;
   }
 
+  // The fitted trend plane holds although its c0, at map coordinate 0, is about -23800: below -N.
   std::vector<TestStation> level = with_gap(Plane);
   for (TestStation& station : level) station.altitude = 300;
-  EXPECT_THAT(Result(level, {.method = 10, .parameters = "600 1200 0 1 0"}), Near(Cells(Plane)));
+  for (const int method : {10, 11}) {
+    const MeteoSection section = {
+        .method = method, .parameters = "600 1200 0 1 0", .nodata = 99, .idw_fraction = 0};
+    EXPECT_THAT(Result(level, section), Near(Cells(Plane))) << method;
+  }
 }
 
 TEST_F(Interpolation, ARegressionFileGivesLayersAndTrendAndBlendsWithIdw) {

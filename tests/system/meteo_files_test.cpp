@@ -118,6 +118,21 @@ TEST_F(MeteoFiles, WithMethod3TheStationsDecideTheEnd) {
   EXPECT_TRUE(FailedWith(run({1, 2}), 52, "for IDW*Regress"));
 }
 
+TEST_F(MeteoFiles, TheStationsAreLaidOutBeforeTheRegressionFileIsOpened) {
+  PutFile("a.dat", Concat(kHeader, kRows));
+  const MeteoSection section = {.method = 3, .parameters = "a.reg", .anisotropy_slope = 95};
+  EXPECT_TRUE(FailedWith(Run(section), 54, "anisotropy slope has to range from -90 to +90"));
+
+  PutFile("a.reg", "jr mo\n" + RegressionRow(1) + RegressionRow(2) + RegressionRow(3));
+  const ProgramResult result = Run({.method = 3, .parameters = "a.reg"});
+  ASSERT_TRUE(Succeeded(result));
+  const std::size_t spacing = result.console.find("avg. vertical   distance: ");
+  const std::size_t regression =
+      result.console.find("looking for starting date 1.1.2001 for t in a.reg");
+  ASSERT_NE(regression, std::string::npos);
+  EXPECT_LT(spacing, regression);
+}
+
 TEST_F(MeteoFiles, AGridListNamesAGridPerStep) {
   scenario_.PutGrid("one.asc", {{1}});
   scenario_.PutGrid("two.asc", {{2}});
@@ -137,6 +152,33 @@ TEST_F(MeteoFiles, AFaultySectionIsRefused) {
   EXPECT_TRUE(FailedWith(Run({.method = 10, .parameters = "1 2 3 4"}), 49, "5 or 6 regression"));
   EXPECT_TRUE(FailedWith(Run({.scenario = "1\n1\n1\n0 0 1 2 3"}), 48, "row 1, column 6 in t"));
   EXPECT_TRUE(FailedWith(Run({.scenario = "1\n5\na.asc"}), 17, "scenario grid for month 2 in t"));
+}
+
+TEST_F(MeteoFiles, ABlankLineIsAFileNameThatIsMissing) {
+  PutFile("a.dat", Concat(kHeader, kRows));
+  PutFile("b.dat", Concat(kHeader, kRows));
+  const std::string station_line = "error reading station data file name nr. ";
+  EXPECT_TRUE(FailedWith(Run({.files = "\na.dat"}), 49, station_line + "0 for interpolation of t"));
+  EXPECT_TRUE(FailedWith(Run({.method = 6, .files = "a.dat\n\nb.dat"}), 49, station_line + "1"));
+
+  scenario_.PutGrid("m.asc", {{1}});
+  std::string months = "1\n5\n";
+  for (int month = 1; month <= 12; ++month) months += month == 3 ? "\n" : "m.asc\n";
+  EXPECT_TRUE(FailedWith(Run({.scenario = months}), 17, "scenario grid for month 3 in t"));
+}
+
+TEST_F(MeteoFiles, OnlyANumberRightAfterTheKeyCountsExtraColumns) {
+  // With one extra column, the first station's column is taken for that, and the second is left.
+  PutFile("a.dat", Concat(kHeader, kRows));
+  const std::pair<const char*, double> cases[] = {
+      {"a.dat AdditionalColumns=1 comment", 2}, {"a.dat comment AdditionalColumns=+1", 2},
+      {"a.dat AdditionalColumns= 1", 1},        {"a.dat AdditionalColumns=", 1},
+      {"a.dat AdditionalColumns=one", 1},
+  };
+  for (const auto& [line, value] : cases) {
+    ASSERT_TRUE(Succeeded(Run({.method = 4, .files = line}))) << line;
+    EXPECT_THAT(Series(), ElementsAre(value, value, value)) << line;
+  }
 }
 
 }  // namespace

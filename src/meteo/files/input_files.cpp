@@ -16,11 +16,14 @@ InputFiles::InputFiles(DiagStream& diag, const MeteoSettings& settings, std::str
     RequireSameStations(diag, *values_, *gradients_);
     gradients_->FindStationStartDate(input_name_, start);
   }
+}
+
+void InputFiles::OpenOtherFiles(const MeteoSettings& settings, const Date& start) {
   if (ReadsRegression(settings.method)) {
-    regression_.emplace(diag, settings.regression_file, settings.range, input_name_, start);
+    regression_.emplace(diag_, settings.regression_file, settings.range, input_name_, start);
   }
   if (settings.method == MeteoMethod::kGridList) {
-    grid_list_.emplace(diag, settings.tables.front(), input_name_, start);
+    grid_list_.emplace(diag_, settings.tables.front(), input_name_, start);
   }
   TakeRecord();
   // The first step is always interpolated, even if the stations agree.

@@ -13,9 +13,12 @@ namespace brumo {
 
 class InputFiles {
  public:
-  /// Opens the files that the method reads, and makes the record of `start` current.
+  /// Opens the station files that the method reads, at `start`.
   InputFiles(DiagStream& diag, const MeteoSettings& settings, std::string input_name,
              const Date& start);
+  /// Then, once the stations have been laid out, the regression file or the grid list. Makes the
+  /// record of `start` current.
+  void OpenOtherFiles(const MeteoSettings& settings, const Date& start);
 
   /// None for the methods without a station file.
   Stations stations() const { return values_ ? values_->stations() : Stations(); }
