@@ -21,11 +21,12 @@ void StepOutputs::AddRecord(zonalstatistic& statistics, AddBlock add) {
 }
 
 void StepOutputs::Write(GridTableEntry& entry) {
-  // A stack's first layer is copied into the grid before it is summed; see `OutputGrid`.
-  const bool by_block = entry.output.accumulates() && entry.stack.size() <= 1;
+  const bool by_block = entry.output.accumulates();
   actions_.push_back({.kind = Action::Kind::kWrite, .index = written_.size()});
   written_.push_back({&entry, by_block});
   if (by_block) accumulated_.push_back(&entry);
+  // The first layer of a stack is what the grid holds in its sums, and in its statistics.
+  if (by_block && entry.stack.size() > 1) stacked_.push_back(&entry);
 }
 
 void StepOutputs::Then(std::function<void()> action) {
@@ -34,6 +35,10 @@ void StepOutputs::Then(std::function<void()> action) {
 }
 
 void StepOutputs::Collect(CellRange block) {
+  for (GridTableEntry* entry : stacked_) {
+    const Grid& first_layer = entry->stack[1];
+    for (const Cell cell : block) entry->grid[cell] = first_layer[cell];
+  }
   for (Recorded& recorded : recorded_) recorded.add(recorded.sum, block);
   for (GridTableEntry* entry : accumulated_) entry->output.AccumulateBlock(entry->grid, block);
 }

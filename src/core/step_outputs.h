@@ -67,6 +67,7 @@ class StepOutputs {
   std::vector<Recorded> recorded_;
   std::vector<Written> written_;
   std::vector<GridTableEntry*> accumulated_;  // those of `written_` that are summed by block
+  std::vector<GridTableEntry*> stacked_;      // those of `accumulated_` that hold a stack
   std::vector<std::function<void()>> calls_;
   std::vector<Action> actions_;
 };

@@ -43,6 +43,30 @@ TEST(StepOutputs, CollectsStatisticsAndWriteCodeSumsBlockByBlock) {
   EXPECT_THAT(means, ElementsAre(1.5, 3, 4.5));
 }
 
+TEST(StepOutputs, SumAndRecordTheFirstLayerOfAStack) {
+  TestRun run({{kNo, 1, kNo, 1}});
+  modelobject module(run.context(), "setup");
+  std::filesystem::create_directory("out");
+  Stack stack = {Grid(run.domain(), 0), Grid(run.domain(), 7), Grid(run.domain(), 9)};
+  GridTableEntry& entry =
+      module.RegisterGrid({"start", "out/start.grd", 10}, Grid(run.domain(), 1), std::move(stack));
+  zonalstatistic& statistics =
+      module.CreateStatistics({"start.txt", 2001}, "start", module.zones());
+  StepOutputs outputs(module);
+  outputs.Write(entry);
+  outputs.Record(statistics, entry.grid);
+  run.settings().end = {2013, 1, 2, 24};
+  for (const int day : {1, 2}) {
+    module.SetDate({2013, 1, day, 24});
+    outputs.CollectAndFinish();
+  }
+  module.FlushStatistics();
+  EXPECT_THAT(GridValues("out/start.sum"), ElementsAre(kNo, 14, kNo, 14));
+  std::vector<double> means;
+  for (const TableRow& row : TableRows("start.txt")) means.push_back(row.values.back());
+  EXPECT_THAT(means, ElementsAre(7, 7));
+}
+
 TEST(StepOutputs, CallAnActionBetweenTheOutputsNamedBeforeAndAfterIt) {
   TestRun run({{1, 1}});
   modelobject module(run.context(), "snow_model");
