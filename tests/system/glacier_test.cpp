@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -364,6 +365,27 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
   river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "at row 1 and col 2"));
+}
+
+TEST(GlacierRun, AStatisticsFileThatCannotBeOpenedComesBeforeTheGlaciersAndTheWeather) {
+  // The snow's melt method 2 needs the wind, which is missing, and a glacier method 3 is wrong.
+  constexpr SnowSection kSnow = {.method = 2};
+  const std::tuple<std::string, GlacierSection, bool> kCases[] = {
+      {"snow_age.txt", {.method = 3}, false},
+      {"snow_age.txt", {}, false},
+      {"ice_melt.txt", {}, true},
+      {"firn.txt", {.method = 11}, true}};
+  for (const auto& [file, glaciers, of_glaciers] : kCases) {
+    SCOPED_TRACE(file);
+    Scenario scenario;
+    SwitchOnSnowModel(scenario, {{1}}, kSnow);
+    SwitchOnGlaciers(scenario, {{1}}, glaciers);
+    scenario.AddMeteo("temperature", 3);
+    std::string text = of_glaciers ? glaciers.Text() : kSnow.Text();
+    text.insert(text.find(file), "none/");
+    scenario.SetSection(of_glaciers ? "ice_firn" : "snow_model", text);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 15, "out/none/" + file));
+  }
 }
 
 }  // namespace
