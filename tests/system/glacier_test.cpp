@@ -281,6 +281,29 @@ TEST(GlacierRun, TheAreaFollowsTheVolumeOverYearsOfRetreatAndOfGrowth) {
   }
 }
 
+TEST(GlacierRun, TwoGlaciersBothGrowIntoAnEmptyCellBetweenThem) {
+  // Glaciers 1 and 2 of one full cell each, on level ground; the empty cell between them belongs to
+  // glacier 2. 2550 mm of snow in each full cell raise each volume by 3 · 0.01 and, with V = 10 ·
+  // A, each area by 0.3 cells. Both glaciers take their cells before either grows: glacier 1 draws
+  // the empty cell to itself, and glacier 2 still grows into it.
+  Scenario scenario({{1, 1, 1}});
+  scenario.SetTimeStep(720);
+  scenario.SetPeriod({2001, 9, 30, 24}, {2001, 9, 30, 24});
+  SwitchOnSnowModel(scenario, {{1, 1, 1}});
+  SwitchOnGlaciers(scenario, {{1, 0, 1}}, {.method = 11, .geometry = "10 1 3 1"});
+  scenario.AddVariableGrid("GlacierCodes", {{1, 2, 2}}, 3);
+  scenario.AddMeteo("temperature", -5);
+  scenario.AddMeteo("precipitation", 2550);
+  const ProgramResult result = scenario.Run();
+  ASSERT_TRUE(Succeeded(result));
+  EXPECT_THAT(GridValues("out/GlacierizedCells.asc"), SeriesNear({1, 0.6, 1}));
+  EXPECT_THAT(GridValues("out/GlacierCodes.asc"), ElementsAre(1, 1, 2));
+  EXPECT_THAT(result.console, Not(HasSubstr("too many iterations")));
+  // With all of a glacier's cells at one height, they lie in its highest band, whose cells get one
+  // turn only: the whole 0.3 at once.
+  EXPECT_THAT(result.console, HasSubstr("fraction of cells to add per iteration: \t0.3\n"));
+}
+
 TEST(GlacierRun, ACellThatTheGlacierHasLeftMeltsNoMoreIce) {
   Valley valley({.method = 11, .firn = "3 9000 1"});
   valley.SetPeriod({2000, 10, 1, 12}, {2001, 10, 1, 12});
