@@ -52,6 +52,8 @@ class Result {
   void CreateStatistics(std::string_view title) { CreateStatistics(title, owner_->zones()); }
   void CreateStatistics(std::string_view title, const ZoneTable& zones,
                         int decimals = StatisticsSettings().decimals);
+  /// Takes a statistics file that the module started before it registered the grid.
+  void UseStatistics(zonalstatistic& statistics) { statistics_ = &statistics; }
 
   double& operator[](Cell cell) { return entry_->grid[cell]; }
   double operator[](Cell cell) const { return entry_->grid[cell]; }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -280,6 +281,32 @@ TEST(GlacierRun, TheAreaFollowsTheVolumeOverYearsOfRetreatAndOfGrowth) {
   }
 }
 
+TEST(GlacierRun, TwoGlaciersBothGrowIntoAnEmptyCellBetweenThem) {
+  // Glaciers 1 and 2 of one full cell each, on level ground; the empty cell between them belongs to
+  // glacier 2. 2550 mm of snow in each full cell raise each volume by 3 · 0.01 and, with V = 10 ·
+  // A, each area by 0.3 cells. Both glaciers take their cells before either grows: glacier 1 draws
+  // the empty cell to itself, and glacier 2 still grows into it. Many bands and a heavy lowest band
+  // change nothing here, since all cells lie in the highest band.
+  for (const std::string geometry : {"3 1", "1500 5000"}) {
+    SCOPED_TRACE(geometry);
+    Scenario scenario({{1, 1, 1}});
+    scenario.SetTimeStep(720);
+    scenario.SetPeriod({2001, 9, 30, 24}, {2001, 9, 30, 24});
+    SwitchOnSnowModel(scenario, {{1, 1, 1}});
+    SwitchOnGlaciers(scenario, {{1, 0, 1}}, {.method = 11, .geometry = "10 1 " + geometry});
+    scenario.AddVariableGrid("GlacierCodes", {{1, 2, 2}}, 3);
+    scenario.AddMeteo("temperature", -5);
+    scenario.AddMeteo("precipitation", 2550);
+    const ProgramResult result = scenario.Run();
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_THAT(GridValues("out/GlacierizedCells.asc"), SeriesNear({1, 0.6, 1}));
+    EXPECT_THAT(GridValues("out/GlacierCodes.asc"), ElementsAre(1, 1, 2));
+    EXPECT_THAT(result.console, Not(HasSubstr("too many iterations")));
+    // The cells of the highest band get one turn only: the whole 0.3 at once.
+    EXPECT_THAT(result.console, HasSubstr("fraction of cells to add per iteration: \t0.3\n"));
+  }
+}
+
 TEST(GlacierRun, ACellThatTheGlacierHasLeftMeltsNoMoreIce) {
   Valley valley({.method = 11, .firn = "3 9000 1"});
   valley.SetPeriod({2000, 10, 1, 12}, {2001, 10, 1, 12});
@@ -345,10 +372,16 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
       {{.recession = "1\n-1\n1"}, "recession constant is -1"},
       {{.method = 11, .firn = "3 3000"}, "three parameters firn_levels"},
       {{.method = 11, .firn = "0 3000 1"}, "firn_levels is 0"},
+      {{.method = 11, .firn = "1001 3000 1"}, "firn_levels is 1001; expected 1 to 1000"},
       {{.method = 11, .evaluation = "31 9"}, "no day 31 in month 9"},
       {{.method = 11, .evaluation = "9 30"}, "no day 9 in month 30"},
       {{.method = 11, .geometry = "28.5 0 3 1"}, "expected both above 0"},
-      {{.method = 11, .geometry = "28.5 1.36 0 1"}, "numElevBands is 0"}};
+      {{.method = 11, .geometry = "28.5 1.36 0 1"}, "numElevBands is 0"},
+      {{.method = 11, .geometry = "28.5 1.36 3 -1"}, "extraWeightFactorBand0 is -1"},
+      {{.method = 11, .geometry = "28.5 1.36 50000 0"},
+       "numElevBands 50000 and extraWeightFactorBand0 0 give"},
+      {{.method = 11, .geometry = "28.5 1.36 1 2147483647"},
+       "extraWeightFactorBand0 2147483647 give"}};
   for (const auto& [section, message] : kCases) {
     EXPECT_TRUE(FailedWith(GlacierRiver({{1, 1, 1}}, section).Run(), 80, message));
   }
@@ -364,6 +397,27 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   EXPECT_TRUE(FailedWith(river.Run(), 80, "no glacierized cells"));
   river.AddVariableGrid("GlacierizedCells", {{0, 0.5, 0}});
   EXPECT_TRUE(FailedWith(river.Run(), 80, "at row 1 and col 2"));
+}
+
+TEST(GlacierRun, AStatisticsFileThatCannotBeOpenedComesBeforeTheGlaciersAndTheWeather) {
+  // The snow's melt method 2 needs the wind, which is missing, and a glacier method 3 is wrong.
+  constexpr SnowSection kSnow = {.method = 2};
+  const std::tuple<std::string, GlacierSection, bool> kCases[] = {
+      {"snow_age.txt", {.method = 3}, false},
+      {"snow_age.txt", {}, false},
+      {"ice_melt.txt", {}, true},
+      {"firn.txt", {.method = 11}, true}};
+  for (const auto& [file, glaciers, of_glaciers] : kCases) {
+    SCOPED_TRACE(file);
+    Scenario scenario;
+    SwitchOnSnowModel(scenario, {{1}}, kSnow);
+    SwitchOnGlaciers(scenario, {{1}}, glaciers);
+    scenario.AddMeteo("temperature", 3);
+    std::string text = of_glaciers ? glaciers.Text() : kSnow.Text();
+    text.insert(text.find(file), "none/");
+    scenario.SetSection(of_glaciers ? "ice_firn" : "snow_model", text);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 15, "out/none/" + file));
+  }
 }
 
 }  // namespace

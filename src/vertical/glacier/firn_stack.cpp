@@ -5,8 +5,6 @@
 namespace brumo {
 namespace {
 
-constexpr int kDecimals = 4;
-
 Stack FirnByElevation(const modelobject& module, const GlacierCells& cells,
                       const FirnSettings& settings) {
   const Grid& elevation = module.GetGrid(GridTable::kElevationIndex);
@@ -39,14 +37,13 @@ GridTableEntry& RegisterFirn(modelobject& module, const GridOutput& file, Stack 
 }  // namespace
 
 FirnStack::FirnStack(modelobject& module, const GlacierCells& cells, const FirnSettings& settings,
-                     bool read)
+                     bool read, zonalstatistic& statistics)
     : module_(module),
       cells_(cells),
       entry_(RegisterFirn(module, settings.stack,
                           read ? ReadFirn(module, settings.stack.file_name)
                                : FirnByElevation(module, cells, settings))),
-      statistics_(module.CreateStatistics(settings.statistics, "WE_in_firn_[mm_per_subbasin]",
-                                          cells.subbasins(), kDecimals)) {
+      statistics_(statistics) {
   if (statistics_.IsOn()) sum_.emplace(cells.subbasins());
 }
 

@@ -14,9 +14,10 @@ namespace brumo {
 /// Cells that have never been glacier hold nodata, which counts as no firn.
 class FirnStack {
  public:
-  /// Registers the stack: from its file if `read`, else from the elevation of the cells.
-  FirnStack(modelobject& module, const GlacierCells& cells, const FirnSettings& settings,
-            bool read);
+  /// Registers the stack: from its file if `read`, else from the elevation of the cells. Feeds
+  /// `statistics`.
+  FirnStack(modelobject& module, const GlacierCells& cells, const FirnSettings& settings, bool read,
+            zonalstatistic& statistics);
 
   double Total(Cell cell) const { return Layer(cell, 0); }
 

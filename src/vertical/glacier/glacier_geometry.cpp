@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/units.h"
-#include "vertical/glacier/elevation_bands.h"
 
 namespace brumo {
 namespace {
@@ -63,13 +62,18 @@ double GlacierGeometry::WaterGained(const Glacier& glacier) const {
 
 void GlacierGeometry::UpdateGlacierGeometry() {
   CollectCells();
+  // All glaciers take their cells before any of them changes. Where two of them border on the same
+  // cell, both can thus grow into it.
+  std::vector<ElevationBands> bands;
+  bands.reserve(glaciers_.size());
+  for (const Glacier& glacier : glaciers_) bands.emplace_back(map_, glacier.cells, settings_);
   diag_.Debug("Glacierbalance\n");
   for (std::size_t number = 0; number < glaciers_.size(); ++number) {
-    Update(glaciers_[number], number);
+    Update(glaciers_[number], number, bands[number]);
   }
 }
 
-void GlacierGeometry::Update(Glacier& glacier, std::size_t number) {
+void GlacierGeometry::Update(Glacier& glacier, std::size_t number, ElevationBands& bands) {
   DropLostCells(glacier);  // A neighbour may have grown into its empty cells.
   const double volume =
       std::max(glacier.volume + WaterGained(glacier) / kIceDensity, kLeastGlacierVolume);
@@ -80,7 +84,7 @@ void GlacierGeometry::Update(Glacier& glacier, std::size_t number) {
     diag_.Fatal(ErrorCode::kGlacierSettings, "the area of glacier ", glacier.code,
                 " is not finite; check VAscaling and VAexponent in [ice_firn]");
   }
-  const double rest = ChangeArea(glacier, (area - glacier.area) / cell_area_);
+  const double rest = ChangeArea(glacier, (area - glacier.area) / cell_area_, bands);
   if (std::abs(rest) > kNegligibleChange) {
     diag_.Warning(
         "\n----------- WARNING: ----------\nThere were too many iterations when trying to remove "
@@ -92,18 +96,20 @@ void GlacierGeometry::Update(Glacier& glacier, std::size_t number) {
   glacier.area = area - rest * cell_area_;  // The next year makes up for the rest.
 }
 
-double GlacierGeometry::ChangeArea(Glacier& glacier, double change) {
+double GlacierGeometry::ChangeArea(Glacier& glacier, double change, ElevationBands& bands) {
   for (int i = 0; i < kMostIterations && std::abs(change) > kNegligibleChange; ++i) {
-    const ElevationBands bands(map_, glacier.cells, settings_, change);
-    if (bands.CountChangeableCells() > 0) {
+    const double changeable = bands.CountChangeableCells(map_, change);
+    if (changeable > 0) {
       diag_.Debug("number of cells to add: \t", change, "\nnumber of changeable cells: \t",
-                  bands.CountChangeableCells(), "\nfraction of cells to add per iteration: \t",
-                  bands.FractionPerIteration());
-      change = bands.DistributeChange(map_);
+                  changeable, "\nfraction of cells to add per iteration: \t",
+                  bands.FractionPerIteration(change));
+      change = bands.DistributeChange(map_, change);
       DropLostCells(glacier);
+      if (std::abs(change) <= kNegligibleChange) break;
     }
-    if (change < -kNegligibleChange) diag_.Debug("shrinking the glacier...");
-    if (change > kNegligibleChange) AddGrowthCells(glacier);
+    if (change < 0) diag_.Debug("shrinking the glacier...");
+    if (change > 0) AddGrowthCells(glacier);
+    bands = ElevationBands(map_, glacier.cells, settings_);
   }
   return change;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "vertical/glacier/elevation_bands.h"
 #include "vertical/glacier/glacier_map.h"
 #include "vertical/glacier/mass_balance.h"
 
@@ -32,9 +33,10 @@ class GlacierGeometry {
   void DropLostCells(Glacier& glacier) const;
   /// The mass balance since the last evaluation, in m · km² of water.
   double WaterGained(const Glacier& glacier) const;
-  void Update(Glacier& glacier, std::size_t number);
+  /// Starts from `bands`, which it may replace.
+  void Update(Glacier& glacier, std::size_t number, ElevationBands& bands);
   /// Returns the part of `change`, in cells, that has found no place.
-  double ChangeArea(Glacier& glacier, double change);
+  double ChangeArea(Glacier& glacier, double change, ElevationBands& bands);
   void AddGrowthCells(Glacier& glacier);
 
   DiagStream& diag_;

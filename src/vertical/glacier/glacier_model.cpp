@@ -19,8 +19,8 @@ const Grid* LinkRadiation(const modelobject& module, GlacierMeltMethod method) {
 
 }  // namespace
 
-std::optional<GlacierSettings> GlacierModel::ReadSettings(const modelobject& module,
-                                                          const ZoneTable& subbasins) {
+std::optional<GlacierStart> GlacierModel::ReadSettings(modelobject& module,
+                                                       const ZoneTable& subbasins) {
   if (!module.FindFirstGrid({kStaticGrid, kDynamicGrid})) return std::nullopt;
   SectionReader section = module.FindSection("[ice_firn]");
   const int method = ReadGlacierMethod(section);
@@ -31,25 +31,29 @@ std::optional<GlacierSettings> GlacierModel::ReadSettings(const modelobject& mod
     module.GetGridIndex(kStaticGrid);
   }
   GlacierSettings settings = ReadGlacierSettings(section, method, has_debris);
+  GlacierStatistics statistics(module, subbasins, settings);
   LinkRadiation(module, settings.melt.method);
-  return settings;
+  statistics.StartDynamic(module, subbasins, settings);
+  return GlacierStart{.settings = std::move(settings), .statistics = statistics};
 }
 
 GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,
-                           const SnowParameters& snow, const GlacierSettings& settings)
+                           const SnowParameters& snow, const GlacierStart& start)
     : module_(module),
       snow_(snow),
-      settings_(settings),
-      marks_(module.GetGrid(settings.dynamic ? kDynamicGrid : kStaticGrid)),
+      settings_(start.settings),
+      marks_(module.GetGrid(settings_.dynamic ? kDynamicGrid : kStaticGrid)),
       debris_(module.FindGrid(kDebrisGrid)),
-      radiation_(LinkRadiation(module, settings.melt.method)),
+      radiation_(LinkRadiation(module, settings_.melt.method)),
       snow_evaporation_(module.FindGrid("snow_evaporation")),
       cells_(marks_, subbasins),
-      firn_melt_(module, "melt_from_firn", settings.firn_melt, cells_.ZeroGrid()),
-      ice_melt_(module, "melt_from_ice", settings.ice_melt, cells_.ZeroGrid()),
-      runoff_(module, cells_, settings),
+      firn_melt_(module, "melt_from_firn", settings_.firn_melt, cells_.ZeroGrid()),
+      ice_melt_(module, "melt_from_ice", settings_.ice_melt, cells_.ZeroGrid()),
+      runoff_(cells_, settings_, start.statistics),
       written_(module) {
-  if (settings.dynamic) dynamics_ = std::make_unique<Dynamics>(module, cells_, *settings.dynamic);
+  if (settings_.dynamic) {
+    dynamics_ = std::make_unique<Dynamics>(module, cells_, *settings_.dynamic, start.statistics);
+  }
   written_.Write(firn_melt_);
   written_.Write(ice_melt_);
   if (!dynamics_) return;
@@ -58,11 +62,13 @@ GlacierModel::GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins,
 }
 
 GlacierModel::Dynamics::Dynamics(modelobject& module, const GlacierCells& cells,
-                                 const DynamicGlacierSettings& settings)
+                                 const DynamicGlacierSettings& settings,
+                                 const GlacierStatistics& statistics)
     : evaluation_day(settings.GMBEvalDay),
       evaluation_month(settings.GMBEvalMonth),
-      firn(module, cells, settings.firn, settings.reads_state),
-      balance(module, cells, settings.mass_balance, settings.reads_state),
+      firn(module, cells, settings.firn, settings.reads_state, *statistics.firn),
+      balance(module, cells, settings.mass_balance, settings.reads_state,
+              *statistics.subbasin_balance, *statistics.glacier_part_balance),
       geometry(module, cells, firn, balance, settings.geometry) {}
 
 void GlacierModel::BeginStep() {

@@ -9,9 +9,16 @@
 #include "submodel/submodel.h"
 #include "vertical/glacier/glacier_geometry.h"
 #include "vertical/glacier/glacier_runoff.h"
+#include "vertical/glacier/glacier_statistics.h"
 #include "vertical/snow/snow_settings.h"
 
 namespace brumo {
+
+/// What the snow model learns of its glaciers before it looks for its weather.
+struct GlacierStart {
+  GlacierSettings settings;
+  GlacierStatistics statistics;
+};
 
 struct GlacierWeather {
   double temperature = 0;    // °C
@@ -24,14 +31,14 @@ struct GlacierWeather {
 /// `WriteGrids`. It works in the name of the snow model, and with its date.
 class GlacierModel {
  public:
-  /// The section [ice_firn]; none if there is no glacier grid. Also ends the run if a grid that the
-  /// method needs is missing or, for glaciers that grow and retreat, does not fit `subbasins`.
-  static std::optional<GlacierSettings> ReadSettings(const modelobject& module,
-                                                     const ZoneTable& subbasins);
+  /// The section [ice_firn], and the statistics files that it names; none if there is no glacier
+  /// grid. Also ends the run if a grid that the method needs is missing or, for glaciers that grow
+  /// and retreat, does not fit `subbasins`, which the statistics borrow.
+  static std::optional<GlacierStart> ReadSettings(modelobject& module, const ZoneTable& subbasins);
 
-  /// Borrows all that it is given but `settings`.
+  /// Borrows all that it is given but `start.settings`.
   GlacierModel(teilmodellklasse& module, const ZoneTable& subbasins, const SnowParameters& snow,
-               const GlacierSettings& settings);
+               const GlacierStart& start);
   GlacierModel(const GlacierModel&) = delete;
   GlacierModel& operator=(const GlacierModel&) = delete;
 
@@ -57,8 +64,8 @@ class GlacierModel {
  private:
   /// What only glaciers that grow and retreat have.
   struct Dynamics {
-    Dynamics(modelobject& module, const GlacierCells& cells,
-             const DynamicGlacierSettings& settings);
+    Dynamics(modelobject& module, const GlacierCells& cells, const DynamicGlacierSettings& settings,
+             const GlacierStatistics& statistics);
 
     int evaluation_day;
     int evaluation_month;

@@ -2,8 +2,8 @@
 
 namespace brumo {
 
-GlacierRunoff::GlacierRunoff(modelobject& module, const GlacierCells& cells,
-                             const GlacierSettings& settings)
+GlacierRunoff::GlacierRunoff(const GlacierCells& cells, const GlacierSettings& settings,
+                             const GlacierStatistics& statistics)
     : cells_(cells),
       recession_(settings.recession),
       storages_(cells.subbasins().count() + 1, settings.start_flows),
@@ -12,14 +12,10 @@ GlacierRunoff::GlacierRunoff(modelobject& module, const GlacierCells& cells,
       ice_sum_(cells.subbasins()),
       firn_sum_(cells.subbasins()),
       snow_sum_(cells.subbasins()),
-      firn_statistics_(module.CreateStatistics(
-          settings.firn_melt.statistics, "glacier_melt_from_firn_areas__", cells.subbasins())),
-      ice_statistics_(module.CreateStatistics(settings.ice_melt.statistics,
-                                              "glacier_melt_from_ice_areas__", cells.subbasins())),
-      snow_statistics_(module.CreateStatistics(settings.snow_melt, "snow_melt_from_ice_areas__",
-                                               cells.subbasins())),
-      runoff_statistics_(module.CreateStatistics(settings.runoff, "glacier_melt_total(firn+ice)__",
-                                                 cells.subbasins())) {
+      firn_statistics_(*statistics.firn_melt),
+      ice_statistics_(*statistics.ice_melt),
+      snow_statistics_(*statistics.snow_melt),
+      runoff_statistics_(*statistics.runoff) {
   FollowGlacierShares();
   for (GlacierShare& subbasin : shares_) subbasin.has_glacier = subbasin.share > 0;
 }

@@ -7,13 +7,16 @@
 #include "core/module.h"
 #include "vertical/glacier/glacier_cells.h"
 #include "vertical/glacier/glacier_settings.h"
+#include "vertical/glacier/glacier_statistics.h"
 
 namespace brumo {
 
 /// Three linear storages per subbasin, and the statistics of what enters and leaves them.
 class GlacierRunoff {
  public:
-  GlacierRunoff(modelobject& module, const GlacierCells& cells, const GlacierSettings& settings);
+  /// Feeds the files of the melt and of the runoff in `statistics`.
+  GlacierRunoff(const GlacierCells& cells, const GlacierSettings& settings,
+                const GlacierStatistics& statistics);
 
   /// In mm per step, at the index of the subbasin; may be null. Only the subbasins that have
   /// glaciers at the start are written.

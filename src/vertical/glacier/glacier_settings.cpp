@@ -5,7 +5,11 @@ namespace {
 
 constexpr int kLastStaticMethod = 10;
 constexpr int kLastMeltingMethod = 12;
-constexpr int kMostCount = 1000;  // of firn layers, elevation bands, and turns of the lowest band
+// Each firn layer is a grid and holds the snow of one year; firn has become ice long before this.
+constexpr int kMostFirnLevels = 1000;
+// Of the bands, each time a glacier's change is spread: far beyond any sensible setting, and more
+// than a yearly update could work through in reasonable time.
+constexpr double kMostBandTurns = 1e9;
 
 GlacierMeltParameters ReadMeltParameters(SectionReader& section, int method) {
   const auto number = [&](std::string_view caption) { return section.ReadValue<double>(caption); };
@@ -17,6 +21,7 @@ GlacierMeltParameters ReadMeltParameters(SectionReader& section, int method) {
           .Asnow = {number("Asnow_min for "), number("Asnow_max for ")}};
 }
 
+/// Below 0 the storage would grow without end.
 double ReadRecessionConstant(SectionReader& section, std::string_view caption) {
   const double k = section.ReadValue<double>(caption);
   if (k < 0) {
@@ -58,10 +63,27 @@ void ReadNumbers(SectionReader& section, std::string_view what, auto&... values)
   section.scanner().RestOfLine();
 }
 
-void RequireCount(const SectionReader& section, std::string_view name, int value, int least) {
-  if (value >= least && value <= kMostCount) return;
-  section.Refuse(ErrorCode::kGlacierSettings, name, " is ", value, "; expected ", least, " to ",
-                 kMostCount);
+void RequireCount(const SectionReader& section, std::string_view name, int value, int least,
+                  std::optional<int> most = std::nullopt) {
+  if (value >= least && value <= most.value_or(value)) return;
+  if (most) {
+    section.Refuse(ErrorCode::kGlacierSettings, name, " is ", value, "; expected ", least, " to ",
+                   *most);
+  }
+  section.Refuse(ErrorCode::kGlacierSettings, name, " is ", value, "; expected ", least,
+                 " or more");
+}
+
+/// Spreading a change gives band i a turn for each band from i up, and the lowest band its extra
+/// turns with each of them.
+void RequireFeasibleTurns(const SectionReader& section, const GeometrySettings& geometry) {
+  const double bands = geometry.numElevBands;
+  const double turns = bands * (bands + 1) / 2 + bands * geometry.extraWeightFactorBand0;
+  if (turns <= kMostBandTurns) return;
+  section.Refuse(ErrorCode::kGlacierSettings, "numElevBands ", geometry.numElevBands,
+                 " and extraWeightFactorBand0 ", geometry.extraWeightFactorBand0, " give ", turns,
+                 " turns of a band each time a glacier's change is spread; expected at most ",
+                 kMostBandTurns);
 }
 
 FirnSettings ReadFirnLine(SectionReader& section) {
@@ -70,7 +92,7 @@ FirnSettings ReadFirnLine(SectionReader& section) {
               "three parameters firn_levels (int),\n"
               "firn_base (double), and deltafirnper100m (double)  \nfor",
               firn.firn_levels, firn.firn_base, firn.deltafirnper100m);
-  RequireCount(section, "firn_levels", firn.firn_levels, 1);
+  RequireCount(section, "firn_levels", firn.firn_levels, 1, kMostFirnLevels);
   return firn;
 }
 
@@ -96,7 +118,9 @@ GeometrySettings ReadGeometryLine(SectionReader& section) {
                    " and VAexponent ", relation.VAexponent, "; expected both above 0");
   }
   RequireCount(section, "numElevBands", geometry.numElevBands, 1);
+  // A negative weight would take turns from the lowest band that it never gets.
   RequireCount(section, "extraWeightFactorBand0", geometry.extraWeightFactorBand0, 0);
+  RequireFeasibleTurns(section, geometry);
   return geometry;
 }
 

@@ -24,16 +24,14 @@ void FillNodataFromEachOther(Grid& a, Grid& b) {
 }  // namespace
 
 MassBalance::MassBalance(modelobject& module, const GlacierCells& cells,
-                         const MassBalanceOutputs& files, bool read)
+                         const MassBalanceOutputs& files, bool read, zonalstatistic& of_subbasins,
+                         zonalstatistic& of_glacier_parts)
     : cells_(cells),
       current_(RegisterBalance(module, cells, "GlacierMassBalance", files.current, read)),
       last_evaluation_(
           RegisterBalance(module, cells, "OldGlacierMassBalance", files.last_evaluation, read)),
-      subbasin_statistics_(module.CreateStatistics(
-          files.of_subbasin, "glacier_mass_balance_[mm_per_subbasin]", cells.subbasins())),
-      glacier_part_statistics_(module.CreateStatistics(
-          files.of_glacier_part, "glacier_mass_balance_[mm_GlacierPartOfSubbasin]",
-          cells.subbasins())) {
+      subbasin_statistics_(of_subbasins),
+      glacier_part_statistics_(of_glacier_parts) {
   if (read) FillNodataFromEachOther(current_.grid(), last_evaluation_.grid());
   if (subbasin_statistics_.IsOn()) subbasin_sum_.emplace(cells.subbasins());
   if (glacier_part_statistics_.IsOn()) {

@@ -12,9 +12,10 @@ namespace brumo {
 /// The balance runs on over the years; a second grid keeps its value at the last evaluation.
 class MassBalance {
  public:
-  /// Registers both grids: from their files if `read`, else with 0.
+  /// Registers both grids: from their files if `read`, else with 0. Feeds the statistics of the
+  /// subbasins and of their glacier parts.
   MassBalance(modelobject& module, const GlacierCells& cells, const MassBalanceOutputs& files,
-              bool read);
+              bool read, zonalstatistic& of_subbasins, zonalstatistic& of_glacier_parts);
 
   void Add(Cell cell, double gain) { current_[cell] += gain; }
   double SinceEvaluation(Cell cell) const { return current_[cell] - last_evaluation_[cell]; }

@@ -19,17 +19,19 @@ schneemodellklasse::schneemodellklasse(RunContext& context, const ParameterTable
   subbasins_ = std::make_unique<ZoneTable>(RankZones());
   const SnowSettings snow = ReadSnowSettings(section());
   parameters_ = snow.parameters;
+  // The statistics files come before any grid is sought, the glaciers' before the weather.
+  const SnowStatistics statistics(*this, snow.outputs);
+  Grid& albedo = GetGrid("albedo");
   ground_albedo_ = std::make_unique<GroundAlbedo>(*this, tables);
-  const std::optional<GlacierSettings> glacier_settings =
-      GlacierModel::ReadSettings(*this, *subbasins_);
+  const std::optional<GlacierStart> glaciers = GlacierModel::ReadSettings(*this, *subbasins_);
   inputs_ = std::make_unique<SnowInputs>(*this, parameters_.melt.method);
   RequireFreeGridEntry(
       "no free grid left. Please contact the author to set the number of available grids to a "
       "larger number ",
       GridTable::kIndexLimit);
-  results_ = std::make_unique<SnowResults>(*this, snow.outputs);
-  if (glacier_settings) {
-    glaciers_ = std::make_unique<GlacierModel>(*this, *subbasins_, parameters_, *glacier_settings);
+  results_ = std::make_unique<SnowResults>(*this, snow.outputs, statistics, albedo);
+  if (glaciers) {
+    glaciers_ = std::make_unique<GlacierModel>(*this, *subbasins_, parameters_, *glaciers);
   }
   permafrost_ = Permafrost::Find(*this);
   KeepTransitionAboveMeltingPoint();

@@ -30,9 +30,13 @@ class Slope : public TestRun {
                                                  : AddGrid("subbasins", Rows{options.subbasins}));
     cells_ = std::make_unique<GlacierCells>(AddGrid("GlacierizedCells", Rows{shares}), *subbasins_);
     AddGrid("GlacierCodes", Rows{codes});
-    firn_ =
-        std::make_unique<FirnStack>(module_, *cells_, FirnSettings{2, options.firn_base, 1}, false);
-    balance_ = std::make_unique<MassBalance>(module_, *cells_, MassBalanceOutputs{}, false);
+    const auto unwritten = [&]() -> zonalstatistic& {
+      return module_.CreateStatistics({}, "", *subbasins_);
+    };
+    firn_ = std::make_unique<FirnStack>(module_, *cells_, FirnSettings{2, options.firn_base, 1},
+                                        false, unwritten());
+    balance_ = std::make_unique<MassBalance>(module_, *cells_, MassBalanceOutputs{}, false,
+                                             unwritten(), unwritten());
     geometry_ = std::make_unique<GlacierGeometry>(
         module_, *cells_, *firn_, *balance_,
         GeometrySettings{{1, 1}, options.bands, options.extra_weight});
