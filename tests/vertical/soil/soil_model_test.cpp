@@ -72,7 +72,7 @@ class Hillside : public TestRun {
   /// Returns the storage-content file.
   std::string Finish() {
     model_->Release();
-    context().storage_content.Write(diag(), settings());
+    EXPECT_TRUE(context().storage_content.Write(diag(), settings()));
     return FileText("state.txt");
   }
 
