@@ -134,7 +134,7 @@ TEST(Routing, RefusesAnInflowFileThatDoesNotFitTheRun) {
       {"in.txt 9 5", two_rows, 38, "for row 9\nactual reached row: 3"},
       {"in.txt 3 5", two_rows, 38, "starting date 1.1.2001, 1. h in in.txt not found"},
       {"in.txt 1 6", two_rows, 38, "not the required number of columns"},
-      {"in.txt 1 4", two_rows, 38, "not the required number of columns"},
+      {"in.txt 1 4", two_rows, 38, "column 4 of in.txt for ZL[1] is not a value column"},
       {"in.txt 1 5", two_rows, 39, "for inflow 1\nreached end of file!"},
       {"in.txt 1 5", two_rows + "2001 1 1 3 five\n", 39, "numbers in in.txt, line 4"},
       {"in.txt 1 5", two_rows + "2001 1 1 4 5.0\n", 36,
