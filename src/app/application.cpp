@@ -282,19 +282,23 @@ void ModellApplication::FlushWaterStatistics() {
   modules_->routing->FlushStatistics();
 }
 
-void ModellApplication::ClearMemory() {
+int ModellApplication::ClearMemory() {
+  int exit_code = 0;
   RunPhase(diag(), "Exception in Modellapplication::ClearMemory() caught!", [&] {
     diag().Debug("end of simulation reached successfully!");
     diag().Debug("free memory ...");
     FlushAtEnd();
     ReleaseModules();
-    context_.storage_content.Write(diag(), context_.settings);
+    if (!context_.storage_content.Write(diag(), context_.settings)) {
+      exit_code = static_cast<int>(ErrorCode::kWrite);
+    }
     diag().Debug("o.k.");
     diag().BeginDebug("now removing modules...");
     modules_.reset();
     SetInitialised(false);
     diag().Debug("o.k.\n\nthe end.");
   });
+  return exit_code;
 }
 
 /// The routing, the soil and the snow add their sections to the state file in this order.

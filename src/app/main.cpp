@@ -34,9 +34,9 @@ int RunControlFile(DiagStream& diag, const std::optional<std::string>& control_f
   SetCtrlCState(CtrlCState::kRunning);
   InstallCtrlCHandler();
   const int exit_code = application.run();
-  application.ClearMemory();
+  const int state_code = application.ClearMemory();
   SetCtrlCState(CtrlCState::kNoRun);
-  return exit_code;
+  return state_code != 0 ? state_code : exit_code;
 }
 
 int RunAll(DiagStream& diag, const CommandLine& command_line) {

@@ -13,12 +13,12 @@ void StorageContentFile::AddSection(const std::optional<std::string>& file_name,
   text_ += text;
 }
 
-void StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) const {
-  if (text_.empty()) return;
+bool StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) const {
+  if (text_.empty()) return true;
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   const std::string path = settings.OutputPath(file_name_.value_or("storage.ftz"));
   if (HasNonFiniteNumber(text_)) NotFiniteError(diag, path, "a value of the state");
-  if (TryReplaceFile(path, text_)) return;
+  if (TryReplaceFile(path, text_)) return true;
   if (file_name_) {
     diag.Warning("couldn´t open file \"", path,
                  "\" \n(model version doesn´t support this feature or write access error)");
@@ -27,6 +27,7 @@ void StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) co
                  " \n(no filename was given or model version \ndoesn´t support this feature or the "
                  "current user has no write access)");
   }
+  return false;
 }
 
 std::string StorageMismatchText(std::string_view label, double current, double stored) {

@@ -44,8 +44,10 @@ class StorageContentFile {
   /// it goes to "storage.ftz".
   void AddSection(const std::optional<std::string>& file_name, std::string_view text);
 
-  /// A failure is only a warning, and leaves the old file as it was.
-  void Write(DiagStream& diag, const RunSettings& settings) const;
+  /// Returns false if the file could not be replaced. That is reported as a warning, and leaves
+  /// the old file as it was; the caller ends the run with a code that is not 0, so that a chain
+  /// of runs does not go on from an old state without a word.
+  [[nodiscard]] bool Write(DiagStream& diag, const RunSettings& settings) const;
 
  private:
   std::optional<std::string> file_name_;

@@ -32,12 +32,13 @@ Channel::Channel(DiagStream& diag, std::string_view name, const ChannelParams& p
     delays_.push_back(
         Truncate(row.travel_time / count / resolution.interval * kMinutesPerHour * steps));
   }
-  storage_elements_ = Truncate((steps + static_cast<double>(std::ranges::max(delays_))) * count);
-  if (storage_elements_ > kMostStorageElements) {
-    diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " needs more than ",
-               kMostStorageElements, " storage elements: its travel time is ",
+  const double elements = (steps + static_cast<double>(std::ranges::max(delays_))) * count;
+  if (elements > kMostStorageElements) {
+    diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " needs ", elements,
+               " storage elements (at most ", kMostStorageElements, "): its travel time is ",
                table_.rows().front().travel_time, " h at ", resolution.range.qmin, " l/s/km^2");
   }
+  storage_elements_ = Truncate(elements);
   delay_line_.resize(steps + storage_elements_);
   sub_channels_.assign(count, {.Qaus = std::vector<double>(steps)});
 }

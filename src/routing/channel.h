@@ -21,7 +21,8 @@ struct ChannelResolution {
 /// varies by at most a step. Flows are in mm per step, one value per sub-interval.
 class Channel {
  public:
-  static constexpr int kMostStorageElements = 1'000'000;
+  /// Some 100 times what a reach of 1000 km in steps of a minute needs.
+  static constexpr int kMostStorageElements = 100'000'000;
 
   struct SubChannel {
     std::vector<double> Qaus;  // the outflow of the previous step

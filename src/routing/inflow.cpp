@@ -47,7 +47,15 @@ void Inflow::OpenFile(int position, const Date& start) {
                 file.path(), " not found (search started at row ", item_.start_row, ")",
                 file.BrokenRowNote());
   }
-  if (item_.column < kFirstValueColumn || item_.column - kFirstValueColumn >= file.value_count()) {
+  // A column of the date would give the inflow nothing but -9999.
+  if (item_.column < kFirstValueColumn) {
+    diag_.Fatal(ErrorCode::kRoutingInput, "column ", item_.column, " of ", file.path(), " for ZL[",
+                position,
+                "] is not a value column: columns 1 to 4 hold the date, "
+                "so the first value stands in column ",
+                kFirstValueColumn);
+  }
+  if (item_.column - kFirstValueColumn >= file.value_count()) {
     diag_.Fatal(ErrorCode::kRoutingInput, "there is not the required number of columns in ",
                 file.path(), " for reading ZL[", position,
                 "] and the follwoing 0 tracer values starting from column ", item_.column);

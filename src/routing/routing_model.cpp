@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/build_info.h"
 #include "core/input_file.h"
@@ -125,24 +126,27 @@ int abflussmodellklasse::CountPasses() const {
   }
   const double passes = std::max(1.0, std::ceil(hours / time_interval() * kMinutesPerHour));
   if (passes > kMostPasses) {
-    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
-                 " passes (at most ", kMostPasses,
-                 "); check the travel times in the wq_table files");
+    // Both are whole numbers.
+    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ",
+                 static_cast<std::int64_t>(passes), " passes (at most ", kMostPasses,
+                 "), as their slowest travel times add up to ", static_cast<std::int64_t>(hours),
+                 " h; check the travel times in the wq_table files");
   }
   return Truncate(passes);
 }
 
 void abflussmodellklasse::LimitPassWork(int passes) const {
-  double elements = 0;
+  std::int64_t elements = 0;
   for (const routingclass& outlet : outlets_) {
     for (const Channel* channel : outlet.channels()) {
       if (!channel->is_dry()) elements += channel->storage_elements();
     }
   }
-  if (passes * elements > kMostPassWork) {
+  const double work = static_cast<double>(passes) * static_cast<double>(elements);
+  if (work > kMostPassWork) {
     diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
-                 " passes over ", elements, " storage elements (a product of at most ",
-                 kMostPassWork, "); check the travel times in the wq_table files");
+                 " passes over ", elements, " storage elements with water, a work of ", work,
+                 " (at most ", kMostPassWork, "); check the travel times in the wq_table files");
   }
 }
 

@@ -17,9 +17,11 @@ namespace brumo {
 /// `ReadStorageContents`, in this order.
 class abflussmodellklasse : public teilmodellklasse {
  public:
-  static constexpr int kMostPasses = 100'000;
-  /// Of the passes times the storage elements of the channels that hold water.
-  static constexpr double kMostPassWork = 5e9;
+  /// The log shows a dot for each pass, so their count is limited even where they cost nothing.
+  static constexpr int kMostPasses = 10'000'000;
+  /// Of the passes times the storage elements of the channels that hold water: a chain of 500
+  /// reaches of 30 km in hourly steps asks for about 7e8, and a pass over 1e13 would take days.
+  static constexpr double kMostPassWork = 1e13;
 
   /// Borrows the soil model's `subbasins`, which are null while that is off.
   abflussmodellklasse(RunContext& context, const ZoneTable* subbasins);

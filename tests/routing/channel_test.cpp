@@ -136,7 +136,7 @@ TEST(Channel, RefusesWaterThatNeverArrives) {
   EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 1", stagnant, Hourly(1)); }), 17);
   EXPECT_THAT(run.console(), HasSubstr("the channel of OL 1 has no finite travel time"));
   EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 2", Flume(1e30), Hourly(1)); }), 17);
-  EXPECT_THAT(run.console(), HasSubstr("OL 2 needs more than 1000000 storage elements"));
+  EXPECT_THAT(run.console(), HasSubstr("storage elements (at most 100000000): its travel time is"));
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 namespace brumo {
 namespace {
 
-const Rows kSubbasins = {{1, 2, 3}};
 constexpr double kCellSize = 6000;  // m
+
+Rows Numbered(int count) {
+  Rows rows(1);
+  for (int code = 1; code <= count; ++code) rows[0].push_back(code);
+  return rows;
+}
 
 }  // namespace
 
@@ -30,11 +35,12 @@ std::string SeriesText(const std::vector<Date>& dates, const Rows& rows) {
   return text;
 }
 
-RiverScenario::RiverScenario(int hours) : Scenario(kSubbasins, {.cellsize = kCellSize}) {
+RiverScenario::RiverScenario(int hours, int subbasins)
+    : Scenario(Numbered(subbasins), {.cellsize = kCellSize}), subbasins_(Numbered(subbasins)) {
   SetTimeStep(60);
   SetHours(1, hours);
   SetDischargeUnit(1);
-  SwitchOnSoilModel(*this, kSubbasins, SoilSection::PassThrough());
+  SwitchOnSoilModel(*this, subbasins_, SoilSection::PassThrough());
   SetRain({{0}, {0}, {0}});
 }
 
@@ -54,7 +60,7 @@ void RiverScenario::SetDischargeUnit(int unit) {
 void RiverScenario::StartWarm(int read_mode) {
   SoilSection soil = SoilSection::PassThrough();
   soil.read_mode = read_mode;
-  SetSection("soil_model", soil.Text(kSubbasins));
+  SetSection("soil_model", soil.Text(subbasins_));
   PutFile(soil.storage_file, FileText("out/" + soil.storage_file));
 }
 

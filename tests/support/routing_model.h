@@ -30,11 +30,12 @@ std::string ChannelValues(double length = 1, double kh = 0);
 /// of the `dates`.
 std::string SeriesText(const std::vector<Date>& dates, const Rows& rows);
 
-/// The subbasins 1, 2 and 3, of 36 km² each, in hourly steps from Monday, 1 January 2001. They
-/// turn all rain into runoff at once, so 1 mm gives 10 m³/s. The output is in m³/s.
+/// The subbasins 1, 2 and 3 (or as many as asked for, in a row), of 36 km² each, in hourly steps
+/// from Monday, 1 January 2001. They turn all rain into runoff at once, so 1 mm gives 10 m³/s. The
+/// output is in m³/s.
 class RiverScenario : public Scenario {
  public:
-  explicit RiverScenario(int hours = 4);
+  explicit RiverScenario(int hours = 4, int subbasins = 3);
 
   void SetHours(int first, int last) { SetPeriod({2001, 1, 1, first}, {2001, 1, 1, last}); }
   /// In mm per step: one series for each subbasin, which repeats if the run is longer.
@@ -45,6 +46,9 @@ class RiverScenario : public Scenario {
   void StartWarm(int read_mode = 3);
 
   static std::vector<double> Discharge(int subbasin);
+
+ private:
+  Rows subbasins_;
 };
 
 /// Matches a series to the five decimals of a statistics file, or to `tolerance`.

@@ -1,7 +1,6 @@
 // What damaged inputs have brought to light, and what happens when the machine gives out.
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -151,14 +150,23 @@ TEST_F(FullDisk, InTheMiddleOfATableFailsTheRun) {
   EXPECT_TRUE(FailedWith(result, 18, "write error out/"));
 }
 
-TEST_F(FullDisk, InTheMiddleOfTheStateLeavesTheOldOne) {
+TEST_F(FullDisk, UnderTheStateEndsTheRunWithACodeAndLeavesTheOldOne) {
+  const auto expect_all_but_the_state = [&](const ProgramResult& result) {
+    EXPECT_TRUE(FailedWith(result, 18, "couldn´t open file \"out/state.txt\""));
+    EXPECT_THAT(result.console, HasSubstr("\nexitcode 18\n"));
+    EXPECT_EQ(river_.Discharge(2).size(), 4u);
+    EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
+  };
+  // A step of 9000 sub-intervals makes the routing's section longer than the 16 kB allowed.
   river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() + ")", 1, "100 101 1 9000"});
   PutFile("out/state.txt", "the old state");
-  const ProgramResult result = RunWithLimit(river_, "trap '' XFSZ; ulimit -f 32");
-  EXPECT_TRUE(Succeeded(result));
-  EXPECT_THAT(FileText("Brumo_Diag.xml"), ContainsRegex("level=\"2\"[^\n]*out/state.txt"));
+  expect_all_but_the_state(RunWithLimit(river_, "trap '' XFSZ; ulimit -f 32"));
   EXPECT_EQ(FileText("out/state.txt"), "the old state");
-  EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
+
+  std::filesystem::remove("out/state.txt");
+  std::filesystem::create_directories("out/state.txt/old");
+  expect_all_but_the_state(river_.Run());
+  EXPECT_TRUE(std::filesystem::is_directory("out/state.txt/old"));
 }
 
 TEST(LackOfMemory, EndsTheRunInGoodOrder) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "support/routing_model.h"
 
@@ -133,7 +134,7 @@ TEST(Routing, RefusesAnInflowFileThatDoesNotFitTheRun) {
       {"in.txt 9 5", two_rows, 38, "for row 9\nactual reached row: 3"},
       {"in.txt 3 5", two_rows, 38, "starting date 1.1.2001, 1. h in in.txt not found"},
       {"in.txt 1 6", two_rows, 38, "not the required number of columns"},
-      {"in.txt 1 4", two_rows, 38, "not the required number of columns"},
+      {"in.txt 1 4", two_rows, 38, "column 4 of in.txt for ZL[1] is not a value column"},
       {"in.txt 1 5", two_rows, 39, "for inflow 1\nreached end of file!"},
       {"in.txt 1 5", two_rows + "2001 1 1 3 five\n", 39, "numbers in in.txt, line 4"},
       {"in.txt 1 5", two_rows + "2001 1 1 4 5.0\n", 36,
@@ -213,14 +214,62 @@ TEST(Routing, RefusesADischargeThatWouldOverflowTheGoodnessOfFit) {
   EXPECT_TRUE(FailedWith(river.Run(), 103, "gauge of column 1 is 1e+200 on 1.1.2001 1. h"));
 }
 
-TEST(Routing, OnlyChannelsWithWaterCountAgainstTheWorkOfThePasses) {
-  // About 88,000 hours, so as many passes, over more than as many storage elements.
-  const std::string endless = kOutlet2 + "OL 1 (" + ChannelValues(4e8) + ")\n";
+TEST(Routing, RefusesOnlyAFillingFarBeyondAnyRiver) {
+  // At 1.256 m/s, 5e9 m take about 1.1 million hours: as many passes and storage elements.
+  const auto channel = [](double length) {
+    return kOutlet2 + "OL 1 (" + ChannelValues(length) + ")\n";
+  };
+  const std::string inflow = "TG 1 (AE=36, factor=1)\n" + InflowItem(1, "constant 5");
   RiverScenario river(1);
-  river.SetRouting({endless});
+  // Without water in it the channel costs nothing in the passes.
+  river.SetRouting({channel(5e9)});
   EXPECT_TRUE(Succeeded(river.Run()));
-  river.SetRouting({"TG 1 (AE=36, factor=1)\n" + InflowItem(1, "constant 5") + endless});
-  EXPECT_TRUE(FailedWith(river.Run(), 17, "storage elements (a product of at most 5e+09)"));
+  // With water in a channel of 3.3 million hours, 3.3 million passes over as many elements.
+  river.SetRouting({inflow + channel(1.5e10)});
+  EXPECT_TRUE(FailedWith(river.Run(), 17, "e+13 (at most 1e+13); check the travel times"));
+  // Three channels of 3.8 million hours give more passes than the log can show, wet or dry.
+  river.SetRouting({"TG 3 (AE=108, factor=1) OL 2 (" + ChannelValues(1.7e10) + ")\n" +
+                    channel(1.7e10) + "TG 1 (AE=36, factor=1) ZL 1 (modus = constant 0 , " +
+                    ChannelValues(1.7e10) + ")\n"});
+  EXPECT_TRUE(FailedWith(river.Run(), 17, "passes (at most 10000000), as their slowest travel"));
+}
+
+TEST(Routing, ALargeNetworkOfLongReachesFillsUp) {
+  // 501 subbasins and 500 reaches of 30 km, sized for the area above them, in hourly steps: a
+  // chain, and a binary tree whose root is the last subbasin. Each outlet has an inflow of 1 m³/s,
+  // and the passes before the first step must carry all of them to the root.
+  constexpr int kSubbasins = 501;
+  const auto chain = [](int code) { return code + 1; };
+  const auto tree = [](int code) { return kSubbasins + 1 - (kSubbasins + 1 - code) / 2; };
+  for (const auto& downstream : {std::function<int(int)>(chain), std::function<int(int)>(tree)}) {
+    std::vector<std::vector<int>> sources(kSubbasins + 1);
+    std::vector<int> cells(kSubbasins + 1, 1);
+    for (int code = 1; code < kSubbasins; ++code) {
+      sources[downstream(code)].push_back(code);
+      cells[downstream(code)] += cells[code];
+    }
+    std::string descriptions;
+    int inflows = 0;
+    for (int outlet = 1; outlet <= kSubbasins; ++outlet) {
+      if (sources[outlet].empty()) continue;
+      descriptions += Concat("TG ", outlet, " (AE=", 36 * cells[outlet], ", factor=1)\n",
+                             InflowItem(++inflows, "constant 1"));
+      for (const int source : sources[outlet]) {
+        const double area = 36.0 * cells[source];  // km²
+        const double width = 1.2 * std::pow(area, 0.45);
+        descriptions += Concat(" OL ", source, " (kh=1.2, kv=6, Bh=", width, ", Bv=", 6 * width,
+                               ", Th=", 0.35 * std::pow(area, 0.28),
+                               ", Mh=25, Mv=12, I=0.002, L=30000, AE=", area, ")\n");
+      }
+    }
+    RiverScenario river(2, kSubbasins);
+    river.SetRouting({.descriptions = descriptions, .resolution = "2 2000 40 6"});
+    ASSERT_TRUE(Succeeded(river.Run()));
+    // The storages of the chain still hold a little of the water from the top, as the passes are
+    // as many as the travel times ask for, and retention makes the way longer.
+    EXPECT_THAT(river.Discharge(kSubbasins),
+                SeriesNear({1.0 * inflows, 1.0 * inflows}, 1e-3 * inflows));
+  }
 }
 
 TEST(Routing, TheFirstStepFindsEveryChannelFullOfTheSteadyFlow) {
@@ -281,7 +330,6 @@ TEST(Routing, RefusesABadSection) {
       {{.descriptions = channel, .resolution = "1 9 1e9 1"}, 17, "expected 1 to 10000"},
       {{.descriptions = kOutlet2, .resolution = "1 9 3 0"}, 17, "there are 0 sub-intervals"},
       {{.descriptions = kOutlet2, .resolution = "1 9 3 10001"}, 17, "expected 1 to 10000"},
-      {{Replaced(channel, "L=1,", "L=1e9,")}, 17, "filling the channels would take"},
   };
   RiverScenario river;
   for (const auto& [section, code, message] : kCases) {

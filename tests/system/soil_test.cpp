@@ -143,6 +143,19 @@ TEST(SoilRun, AWarmStartFollowsTheUnbrokenRunAlsoWithALake) {
   }
 }
 
+TEST(SoilRun, FlowTimesAreLimitedOnlyByTheMemoryForTheirRecords) {
+  // A cell 150,000 days away keeps its share of the area, and its runoff does not arrive.
+  Scenario scenario(kFourCells);
+  SwitchOnSoilModel(scenario, kFourCells, SoilSection::PassThrough());
+  scenario.AddStandardGrid("flow_times", {{1, 86400, 1, 86400 * 150e3}});
+  scenario.AddMeteo("precipitation", 8);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(TableColumn("out/qd.txt", 0), Pointwise(DoubleNear(1e-5), {6, 6, 6}));
+
+  scenario.AddStandardGrid("flow_times", {{1, 1, 1, 1e300}});
+  EXPECT_TRUE(FailedWith(scenario.Run(), 81, "memory allocation error in soil_model: the longest"));
+}
+
 TEST(SoilRun, GivesTheSameBytesOnAnyNumberOfThreads) {
   constexpr int kSide = 60;
   const auto grid = [](const auto& value) {

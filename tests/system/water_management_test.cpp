@@ -219,6 +219,33 @@ TEST_F(WaterManagement, ALongRunWritesItsRowsInSeveralParts) {
   EXPECT_LT(result.console.find(flush), result.console.find("end of simulation reached"));
 }
 
+TEST_F(WaterManagement, ReservoirsInOneDescriptionEachHaveTheirOwnSubSteps) {
+  // Both release half of what they hold per hour, the first in sub-steps of 60 s, as it gives no
+  // dTmin, and the second in one sub-step, as its own dTmin says. Neither is ever full.
+  river_.SetRain({{1, 0, 1, 0}, {0}, {0}});
+  SetReservoirRule(1, "2\n0 0\n72000 10\n" + kNoLimits);
+  SetReservoirRule(2, "2\n0 0\n72000 10\n" + kNoLimits);
+  ASSERT_TRUE(Succeeded(Run(Outlet(1) + Reservoir(1, 0) + Reservoir(2, 7200, ", dTmin = 3600"))));
+  std::vector<double> first;
+  std::vector<double> second;
+  double held = 0;
+  double held_below = 7200;
+  for (const double inflow : {10.0, 0.0, 10.0, 0.0}) {
+    double released = 0;
+    for (int sub_step = 0; sub_step < 60; ++sub_step) {
+      const double volume = held + inflow * 60;
+      released += volume / 7200 / 60;
+      held = volume - volume / 7200 * 60;
+    }
+    first.push_back(held);
+    const double volume = held_below + released * 3600;
+    held_below = volume / 2;
+    second.push_back(volume / 7200);
+  }
+  EXPECT_THAT(Series(1, kV), SeriesNear(first, 0.1));
+  EXPECT_THAT(river_.Discharge(1), SeriesNear(second, 1e-4));
+}
+
 TEST_F(WaterManagement, RefusesBadItemsAndLinks) {
   SetReservoirRule(1, kClosed);
   PutFile("in.txt", SeriesText(river_.StepDates(), {{1}, {1}, {1}}));

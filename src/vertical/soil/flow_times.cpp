@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 
 #include "core/output_file.h"
 #include "core/units.h"
@@ -34,15 +35,11 @@ void ReportMissingGrid(DiagStream& diag) {
 }
 
 void ConvertToSteps(const modelobject& module, Grid& times, double dt) {
-  constexpr int kMostSteps = FlowTimeDistribution::kMostSteps;
-  const auto steps = [&](Cell cell) { return std::ceil(times[cell] / kSecondsPerMinute / dt); };
   RequireInEveryCell(module, kIdentifier, ErrorCode::kNoFlowTime,
-                     "a flow time of 0 seconds or more",
-                     [&](Cell cell) { return times[cell] >= 0; });
-  RequireInEveryCell(module, kIdentifier, ErrorCode::kFlowTimeSteps,
-                     Concat("a flow time of at most ", kMostSteps, " time steps"),
-                     [&](Cell cell) { return steps(cell) <= kMostSteps; });
-  ForEachCell(module.domain(), [&](Cell cell) { times[cell] = steps(cell); });
+                     "a finite flow time of 0 seconds or more",
+                     [&](Cell cell) { return times[cell] >= 0 && std::isfinite(times[cell]); });
+  ForEachCell(module.domain(),
+              [&](Cell cell) { times[cell] = std::ceil(times[cell] / kSecondsPerMinute / dt); });
   module.diag().Debug(kSearchNote, std::string(module.domain().nrows(), '.'));
 }
 
@@ -72,22 +69,30 @@ FlowTimeDistribution::FlowTimeDistribution(const modelobject& module, const Zone
 }
 
 void FlowTimeDistribution::AllocateRecords(const modelobject& module, const Grid& steps) {
-  std::vector<int> longest(subbasins_.count() + 1);
+  std::vector<double> longest(subbasins_.count() + 1);
   for (const Cell cell : module.domain().cells()) {
-    int& of_subbasin = longest[subbasins_.ZoneOf(cell)];
-    of_subbasin = std::max(of_subbasin, Truncate(steps[cell]));
+    double& of_subbasin = longest[subbasins_.ZoneOf(cell)];
+    of_subbasin = std::max(of_subbasin, steps[cell]);
   }
+  double count = 1;  // record 0, and those of each subbasin
+  for (int zone = 1; zone <= subbasins_.count(); ++zone) count += longest[zone];
+  const auto fail = [&] {
+    module.diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", module.name(),
+                        ": the longest flow times of the subbasins in ", kIdentifier, " add up to ",
+                        count - 1, " time steps, and there is no memory for ",
+                        count * sizeof(zoneFZT), " bytes of their records");
+  };
+  // Beyond this, neither their positions nor the records' bytes can be counted.
+  if (count > static_cast<double>(records_.max_size())) fail();
   first_record_ = {0, 1};
   for (int zone = 1; zone <= subbasins_.count(); ++zone) {
-    first_record_.push_back(first_record_.back() + longest[zone]);
+    first_record_.push_back(first_record_.back() + static_cast<std::size_t>(longest[zone]));
   }
-  const std::size_t overall = first_record_.back() - 1;
-  if (overall > kMostStepsOverall) {
-    module.diag().Fatal(ErrorCode::kFlowTimeSteps, "the longest flow times of the subbasins in ",
-                        kIdentifier, " add up to ", overall, " time steps; expected at most ",
-                        kMostStepsOverall);
+  try {
+    records_.resize(first_record_.back());
+  } catch (const std::bad_alloc&) {
+    fail();
   }
-  records_.resize(first_record_.back());
 }
 
 void FlowTimeDistribution::FormGroups(const Grid& steps) {
@@ -96,7 +101,7 @@ void FlowTimeDistribution::FormGroups(const Grid& steps) {
     first_group_of_block_.push_back(groups_.size());
     std::map<std::size_t, std::uint32_t> group_of_record;
     for (const Cell cell : block) {
-      const int k = Truncate(steps[cell]);
+      const auto k = static_cast<std::size_t>(steps[cell]);
       const std::size_t record = k == 0 ? 0 : first_record_[subbasins_.ZoneOf(cell)] + k - 1;
       const auto [entry, is_new] = group_of_record.try_emplace(record, groups_.size());
       if (is_new) groups_.push_back({.record = record});
@@ -122,9 +127,9 @@ void FlowTimeDistribution::LogShares(const modelobject& module) {
                           module.grids()[module.GetGridIndex(kIdentifier)].file_name,
                           ", sub basin ", subbasins_[zone].code, " are NODATA!");
     }
-    int k = 0;
+    std::size_t k = 0;
     for (zoneFZT& record : line) {
-      record.zonenwert = ++k;
+      record.zonenwert = static_cast<double>(++k);
       record.rel = record.RelCellSum / area;
       log.Write(Printf("\t%5.3f", record.rel));
       if (k == 1 && record.rel <= 0) {

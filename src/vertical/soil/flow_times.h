@@ -21,11 +21,10 @@ struct zoneFZT {
 
 class FlowTimeDistribution {
  public:
-  static constexpr int kMostSteps = 100'000;           // of one cell
-  static constexpr int kMostStepsOverall = 2'000'000;  // the longest of each subbasin, summed
-
   /// Turns the grid "flow_times" from seconds into steps of `dt` minutes, and logs the shares.
-  /// Without that grid every cell is one step from its outlet. Borrows `subbasins`.
+  /// Without that grid every cell is one step from its outlet. Borrows `subbasins`. Flow times
+  /// are limited only by the memory for their records, one for each step of the longest of each
+  /// subbasin.
   FlowTimeDistribution(const modelobject& module, const ZoneTable& subbasins, double dt);
 
   /// Takes the direct runoff of one of the domain's blocks, in mm, on any thread. Every block

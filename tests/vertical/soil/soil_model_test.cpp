@@ -72,7 +72,7 @@ class Hillside : public TestRun {
   /// Returns the storage-content file.
   std::string Finish() {
     model_->Release();
-    context().storage_content.Write(diag(), settings());
+    EXPECT_TRUE(context().storage_content.Write(diag(), settings()));
     return FileText("state.txt");
   }
 
@@ -293,7 +293,6 @@ TEST(SoilModel, RefusesCellsThatItCannotCompute) {
       {"flow_times", {1, -1, 1, 1, 1}, 6, "holds -1 at row 1, column 2"},
       {"flow_times", {1, 1, 1, 1, 0}, 6, "sub basin 9 are NODATA!"},
       {"flow_times", {1, 1, 1, 1, 3601}, 61, "first time zone of subbasin 2 has no cells!"},
-      {"flow_times", {1, 1e300, 1, 1, 1}, 61, "at most 100000 time steps"},
       {"lake_codes", {1, 1, 1, 1, 1}, 17, "[lake_model]"}};
   for (const auto& [identifier, row, code, message] : kCases) {
     Hillside run;
@@ -301,16 +300,6 @@ TEST(SoilModel, RefusesCellsThatItCannotCompute) {
     EXPECT_EQ(FailureCode([&] { run.Build(); }), code) << identifier;
     EXPECT_THAT(run.console(), HasSubstr(message));
   }
-}
-
-TEST(SoilModel, RefusesFlowTimesThatTogetherNeedTooMuchMemory) {
-  Rows subbasins(1);
-  for (int code = 1; code <= 21; ++code) subbasins[0].push_back(code);
-  TestRun run(subbasins);
-  run.AddGrid("flow_times", 3600.0 * FlowTimeDistribution::kMostSteps);
-  const modelobject module(run.context(), "soil_model");
-  EXPECT_EQ(FailureCode([&] { FlowTimeDistribution(module, module.zones(), 60); }), 61);
-  EXPECT_THAT(run.console(), HasSubstr("add up to 2100000 time steps"));
 }
 
 TEST(SoilModel, RefusesALakeWithoutMethodOrDepth) {
