@@ -43,6 +43,8 @@ std::optional<ClimateScenario> meteointerpol::MakeScenario() {
 }
 
 zonalstatistic meteointerpol::StartStatistics() {
+  // The method is checked once the section's grids are in place, and before it names the title.
+  RequireKnownMethod(diag(), method());
   StatisticsSettings file = StatisticsSettingsFor(parameters_.result.statistics);
   file.decimals = 3;
   zonalstatistic statistics(diag(), zones(), file);

@@ -89,8 +89,7 @@ InversionSettings ReadInversionSettings(SectionReader& section) {
 MeteoSettings ReadParameters(SectionReader section) {
   const auto number = [&](std::string_view caption) { return section.ReadValue<double>(caption); };
   MeteoSettings settings;
-  const int method = section.ReadValue<int>(kMethodCaption);
-  settings.method = static_cast<MeteoMethod>(method);
+  settings.method = static_cast<MeteoMethod>(section.ReadValue<int>(kMethodCaption));
   settings.tables.push_back(ReadTableFile(section, 0));
   if (ReadsGradients(settings.method)) settings.tables.push_back(ReadTableFile(section, 1));
 
@@ -118,14 +117,14 @@ MeteoSettings ReadParameters(SectionReader section) {
   settings.limits.upper_limit = number("upper limit of results in ");
   settings.limits.above_replacement = number("upper replacement for limit-exceeding results in ");
   if (section.ReadValue<int>("SzenUse in ") == 1) settings.scenario = ReadScenarioSettings(section);
-
-  if (settings.method < MeteoMethod::kIdw ||
-      settings.method > MeteoMethod::kThiessenWithLapseRate) {
-    section.diag().Fatal(ErrorCode::kInterpolationMethod,
-                         "error! interpolation method has to range from 1..12 (here: ", method,
-                         ")\n");
-  }
   return settings;
+}
+
+void RequireKnownMethod(DiagStream& diag, MeteoMethod method) {
+  if (method >= MeteoMethod::kIdw && method <= MeteoMethod::kThiessenWithLapseRate) return;
+  diag.Fatal(ErrorCode::kInterpolationMethod,
+             "error! interpolation method has to range from 1..12 (here: ",
+             static_cast<int>(method), ")\n");
 }
 
 std::string StatisticsTitle(const MeteoSettings& settings, const std::string& input_name,

@@ -85,7 +85,11 @@ struct MeteoSettings {
   std::optional<ScenarioSettings> scenario;
 };
 
+/// Reads the whole section, also with a method that is not known.
 MeteoSettings ReadParameters(SectionReader section);
+
+/// Fails unless the method is one of the twelve.
+void RequireKnownMethod(DiagStream& diag, MeteoMethod method);
 
 /// The second line of the input's statistics file.
 std::string StatisticsTitle(const MeteoSettings& settings, const std::string& input_name,

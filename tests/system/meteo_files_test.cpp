@@ -147,6 +147,13 @@ TEST_F(MeteoFiles, AGridListNamesAGridPerStep) {
 TEST_F(MeteoFiles, AFaultySectionIsRefused) {
   PutFile("a.dat", Concat(kHeader, kRows));
   EXPECT_TRUE(FailedWith(Run({.method = 13}), 53, "(here: 13)"));
+  // The section's grids come before the check of the method: the scenario grid is read first.
+  PutFile("m.asc", "no grid");
+  std::string months = "1\n5\n";
+  for (int month = 1; month <= 12; ++month) months += "m.asc\n";
+  EXPECT_TRUE(FailedWith(Run({.method = 13, .scenario = months}), 22, "file format"));
+  scenario_.PutGrid("m.asc", {{1}});
+  EXPECT_TRUE(FailedWith(Run({.method = 13, .scenario = months}), 53, "(here: 13)"));
   EXPECT_TRUE(FailedWith(Run({.files = "a.dat AdditionalColumns=-1"}), 49, "AdditionalColumns"));
   EXPECT_TRUE(FailedWith(Run({.method = 12, .parameters = "0.01 800"}), 49, "\"lapse rate\""));
   EXPECT_TRUE(FailedWith(Run({.method = 10, .parameters = "1 2 3 4"}), 49, "5 or 6 regression"));
