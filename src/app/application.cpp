@@ -24,6 +24,10 @@
 namespace brumo {
 namespace {
 
+/// Grids have a message of their own; this is for tables, lists and the contents of files.
+constexpr std::string_view kNoMemoryMessage =
+    "memory allocation error in ModellApplication: no memory is left for a table or a file";
+
 /// Runs one phase of a run. Whatever goes wrong leaves as a `Failure`, after `closing_line`.
 void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase) {
   ErrorCode code = ErrorCode::kUnexpected;
@@ -35,6 +39,9 @@ void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase
   } catch (const MatrixAllocationError&) {
     diag.Write(Level::kFatal, "memory allocation error 2 in matrix()");
     code = ErrorCode::kMatrixAllocation;
+  } catch (const std::bad_alloc&) {
+    diag.Write(Level::kFatal, kNoMemoryMessage);
+    code = ErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     diag.Write(Level::kFatal, "unexpected failure: ", error.what());
   }

@@ -1,5 +1,6 @@
 // brumorun: runs each control file of its command line as a simulation of its own.
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ int Main(const CommandLine& command_line) {
     return RunAll(*diag, command_line);
   } catch (const Failure& failure) {
     code = failure.code();
+  } catch (const std::bad_alloc&) {
+    report("memory allocation error: no memory is left");
+    code = ErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     report("unexpected failure: ", error.what());
   }

@@ -134,25 +134,44 @@ std::string EncodeGridHeader(const GridFileHeader& header, GridFormat format) {
   return bytes;
 }
 
-std::string EncodeGridRow(const Matrix& matrix, int row, double nodata, GridFormat format) {
-  std::string bytes;
+EncodedRow EncodeGridRow(const Matrix& matrix, int row, double nodata, GridFormat format) {
+  EncodedRow encoded;
+  std::string& bytes = encoded.bytes;
   bytes.reserve(matrix.ncols() * sizeof(double));
-  if (format != GridFormat::kAscii) {
-    for (int col = 1; col <= matrix.ncols(); ++col) {
-      AppendBinaryValue(bytes, matrix(row, col), format);
+  // The check for values that a reader would not take back rides along with the encoding.
+  const auto note = [&](bool is_finite, double value, int col) {
+    if (!is_finite && value != nodata && encoded.first_non_finite == 0) {
+      encoded.first_non_finite = col;
     }
-    return bytes;
+  };
+  const auto encode_binary = [&]<typename Real>(Real) {
+    for (int col = 1; col <= matrix.ncols(); ++col) {
+      const double value = matrix(row, col);
+      const auto stored = static_cast<Real>(value);
+      AppendBytesOf(bytes, stored);
+      note(std::isfinite(stored), value, col);
+    }
+  };
+  if (format == GridFormat::kDouble) {
+    encode_binary(0.0);
+    return encoded;
+  }
+  if (format == GridFormat::kFloat) {
+    encode_binary(0.0F);
+    return encoded;
   }
   const std::string nodata_text = ExactText(nodata);
   for (int col = 1; col <= matrix.ncols(); ++col) {
-    if (matrix(row, col) == nodata) {
+    const double value = matrix(row, col);
+    if (value == nodata) {
       bytes += nodata_text;
     } else {
-      AppendGeneral(bytes, matrix(row, col));
+      AppendGeneral(bytes, value);
+      note(std::isfinite(value), value, col);
     }
     bytes += col < matrix.ncols() ? '\t' : '\n';
   }
-  return bytes;
+  return encoded;
 }
 
 }  // namespace brumo

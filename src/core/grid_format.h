@@ -65,6 +65,12 @@ class GridDecoder {
 void AppendBinaryValue(std::string& bytes, double value, GridFormat format);
 
 std::string EncodeGridHeader(const GridFileHeader& header, GridFormat format);
-std::string EncodeGridRow(const Matrix& matrix, int row, double nodata, GridFormat format);
+struct EncodedRow {
+  std::string bytes;
+  /// The first column, from 1, whose value is not finite in the file's type and not nodata; 0
+  /// if there is none.
+  int first_non_finite = 0;
+};
+EncodedRow EncodeGridRow(const Matrix& matrix, int row, double nodata, GridFormat format);
 
 }  // namespace brumo

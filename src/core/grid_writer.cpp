@@ -44,22 +44,26 @@ bool IsFiniteIn(GridFormat format, double value) {
   return std::isfinite(format == GridFormat::kFloat ? static_cast<float>(value) : value);
 }
 
-void RequireFinite(DiagStream& diag, const std::string& path, const Matrix& values, double nodata,
-                   GridFormat format) {
-  for (int row = 1; row <= values.nrows(); ++row) {
-    for (int col = 1; col <= values.ncols(); ++col) {
-      const double value = values(row, col);
-      if (IsFiniteIn(format, value) || value == nodata) continue;
-      NotFiniteError(diag, path, Concat("the value ", value, " at row ", row, ", column ", col));
-    }
-  }
+[[noreturn]] void NotFiniteCell(DiagStream& diag, const std::string& path, double value, int row,
+                                int col) {
+  NotFiniteError(diag, path, Concat("the value ", value, " at row ", row, ", column ", col));
 }
 
-std::vector<std::string> EncodeRows(const Domain& domain, const Matrix& values, GridFormat format) {
-  std::vector<std::string> rows(domain.nrows());
+/// Ends the run, before the file is created, if a cell holds what a reader would not take back.
+std::vector<std::string> EncodeRows(DiagStream& diag, const std::string& path, const Domain& domain,
+                                    const Matrix& values, GridFormat format) {
+  std::vector<EncodedRow> encoded(domain.nrows());
   ForEachRow(domain, [&](int row, CellRange) {
-    rows[row - 1] = EncodeGridRow(values, row, domain.nodata(), format);
+    encoded[row - 1] = EncodeGridRow(values, row, domain.nodata(), format);
   });
+  std::vector<std::string> rows;
+  rows.reserve(encoded.size());
+  for (int row = 1; row <= domain.nrows(); ++row) {
+    if (const int col = encoded[row - 1].first_non_finite; col != 0) {
+      NotFiniteCell(diag, path, values(row, col), row, col);
+    }
+    rows.push_back(std::move(encoded[row - 1].bytes));
+  }
   return rows;
 }
 
@@ -86,7 +90,7 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
   for (int row = 1; row <= domain.nrows(); ++row) {
     if (masked || (!ascii && domain.extent(row).empty())) MaskRow(domain, row, values);
   }
-  RequireFinite(diag_, path, values, domain.nodata(), format);
+  const std::vector<std::string> rows = EncodeRows(diag_, path, domain, values, format);
   for (const double value : header.statistics) {
     if (!IsFiniteIn(format, value)) NotFiniteError(diag_, path, "the sum or spread of its cells");
   }
@@ -95,7 +99,7 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
       diag_, path,
       Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
   file.Write(EncodeGridHeader(header, format));
-  for (const std::string& row : EncodeRows(domain, values, format)) file.Write(row);
+  for (const std::string& row : rows) file.Write(row);
   file.Close();
 }
 
@@ -103,23 +107,29 @@ void GridWriter::WriteStack(std::string_view name, const Stack& stack) const {
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   const Domain& domain = stack.front().domain();
   const std::string path = settings_.OutputPath(name);
+  const GridFormat format = BinaryFormat();
   std::vector<Matrix> layers;
   for (const Grid& layer : stack) layers.push_back(layer.ToMatrix());
-  for (const Matrix& layer : layers)
-    RequireFinite(diag_, path, layer, domain.nodata(), BinaryFormat());
 
-  OutputFile file = Create(diag_, path, "error opening " + path);
   GridFileHeader header = GridFileHeader::Of(domain.geometry());
   header.last_layer() = static_cast<double>(stack.size() - 1);
-  file.Write(EncodeGridHeader(header, BinaryFormat()));
+  std::string bytes = EncodeGridHeader(header, format);
   for (int row = 1; row <= domain.nrows(); ++row) {
-    std::string bytes;
     for (int col = 1; col <= domain.ncols(); ++col) {
-      for (const Matrix& layer : layers) AppendBinaryValue(bytes, layer(row, col), BinaryFormat());
+      for (const Matrix& layer : layers) {
+        const double value = layer(row, col);
+        AppendBinaryValue(bytes, value, format);
+        if (!IsFiniteIn(format, value) && value != domain.nodata()) {
+          NotFiniteCell(diag_, path, value, row, col);
+        }
+      }
     }
-    file.Write(bytes);
   }
-  file.Close();
+  WriteFile(diag_,
+            {.path = path,
+             .on_open = {ErrorCode::kGridCreate, "error opening " + path},
+             .on_close = {ErrorCode::kGridClose, "error closing " + path}},
+            OutputFile::Mode::kCreate, bytes);
 }
 
 GridFormat GridWriter::BinaryFormat() const {

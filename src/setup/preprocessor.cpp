@@ -18,7 +18,11 @@ constexpr std::string_view kJoinMark = "//";
 constexpr std::string_view kRule = "-----------------------------------------------------------";
 
 // A few symbols that double each other, or one that stands for itself, would fill any memory.
-constexpr std::size_t kMostInsertedCharacters = 256 * std::size_t{1024} * 1024;
+// What the lines take from the symbols is limited, and so is what the definitions hold, which
+// no real control file comes near.
+constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
+constexpr std::size_t kMostInsertedMegabytes = 256;
+constexpr std::size_t kMostDefinedMegabytes = 1024;
 constexpr int kDeepestNesting = 100;
 
 /// Calls `visit(line, number)` for every line, which keeps its line break.
@@ -39,13 +43,16 @@ std::string CutComment(std::string_view line) {
   return Concat(line, '\n');
 }
 
+/// Of each run of slashes, an odd one is left, or none.
 std::string RemoveJoinMarks(std::string_view text) {
   std::string joined;
-  for (const char c : text) {
-    joined += c;
-    if (joined.ends_with(kJoinMark)) joined.resize(joined.size() - kJoinMark.size());
+  joined.reserve(text.size());
+  for (std::size_t run = text.find('/'); run != kNone; run = text.find('/')) {
+    const std::size_t length = std::min(text.find_first_not_of('/', run), text.size()) - run;
+    joined.append(text.substr(0, run + length % 2));
+    text.remove_prefix(run + length);
   }
-  return joined;
+  return joined.append(text);
 }
 
 std::string_view SymbolAtStartOf(std::string_view text) {
@@ -72,21 +79,42 @@ class SymbolTable {
     std::array<std::string, 4> words;
     for (std::string& word : words) word = scanner.Word().value_or("");
     const std::string& name = words[1];
+    Budget budget = {.left = kMostDefinedMegabytes * kMegabyte - defined_,
+                     .megabytes = kMostDefinedMegabytes,
+                     .what = Concat("the value of ", name, " makes the symbols hold")};
     const std::string value =
-        SubstituteSymbols(words[3].substr(0, words[3].find('#', 1)), line_number);
+        Substitute(words[3].substr(0, words[3].find('#', 1)), line_number, budget);
     if (!LooksLikeNumber(value)) ReportEqualValues(name, value);
-    values_.try_emplace(name, value);
+    if (values_.try_emplace(name, value).second) defined_ += value.size();
   }
 
+  /// Only here do replacements count towards the limit on the size of the compiled file.
   std::string SubstituteSymbols(std::string_view text, int line_number) {
-    if (Contains(text, kDefinitionMark)) return std::string(text);
-    std::string result;
-    AppendReplaced(result, text, line_number, 0);
-    return RemoveJoinMarks(result);
+    Budget budget = {.left = kMostInsertedMegabytes * kMegabyte - inserted_,
+                     .megabytes = kMostInsertedMegabytes};
+    std::string result = Substitute(text, line_number, budget);
+    inserted_ = kMostInsertedMegabytes * kMegabyte - budget.left;
+    return result;
   }
 
  private:
-  void AppendReplaced(std::string& result, std::string_view text, int line_number, int depth) {
+  /// What replacements may still add, and how to word it when they would add more.
+  struct Budget {
+    std::size_t left = 0;
+    std::size_t megabytes = 0;
+    std::string what;  // empty: the symbol that the line names
+  };
+
+  std::string Substitute(std::string_view text, int line_number, Budget& budget) {
+    if (Contains(text, kDefinitionMark)) return std::string(text);
+    std::string result;
+    AppendReplaced(result, text, line_number, budget, "", 0);
+    return RemoveJoinMarks(result);
+  }
+
+  /// `outer` is the symbol of the line or the definition within whose value the work is.
+  void AppendReplaced(std::string& result, std::string_view text, int line_number, Budget& budget,
+                      std::string_view outer, int depth) {
     for (std::size_t mark = text.find('$'); mark != kNone; mark = text.find('$')) {
       result += text.substr(0, mark);
       text.remove_prefix(mark);
@@ -97,12 +125,20 @@ class SymbolTable {
                     ":\n", result, text, "\n\n", kRule, "\n");
       }
       const auto& [name, value] = *symbol;
-      inserted_ += value.size();
-      if (depth == kDeepestNesting || inserted_ > kMostInsertedCharacters) {
+      const std::string_view grown = outer.empty() ? std::string_view(name) : outer;
+      if (depth == kDeepestNesting) {
         diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number,
-                    ": the replacement of ", name, " grows without bound");
+                    ": the replacement of ", grown, " never ends");
       }
-      AppendReplaced(result, value, line_number, depth + 1);
+      if (value.size() > budget.left) {
+        diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number, ": ",
+                    budget.what.empty()
+                        ? Concat("the replacement of ", grown, " makes the symbols add")
+                        : budget.what,
+                    " more than ", budget.megabytes, " MB");
+      }
+      budget.left -= value.size();
+      AppendReplaced(result, value, line_number, budget, grown, depth + 1);
       text.remove_prefix(name.size());
     }
     result += text;
@@ -123,7 +159,8 @@ class SymbolTable {
   DiagStream& diag_;
   std::map<std::string, std::string, std::less<>> values_;
   std::map<std::string, std::vector<std::string>> names_of_value_;
-  std::size_t inserted_ = 0;
+  std::size_t inserted_ = 0;  // into the compiled file
+  std::size_t defined_ = 0;   // the values of all symbols
 };
 
 std::string Compile(DiagStream& diag, std::string_view source) {

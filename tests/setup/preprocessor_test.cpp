@@ -60,9 +60,19 @@ TEST_F(Preprocessor, PointsOutEqualValuesUnlessTheyAreNumbers) {
 
 TEST_F(Preprocessor, RefusesSymbolsThatGrowWithoutBound) {
   EXPECT_EQ(Failure("$set $setx = $setx\n$set $a = $setx\n$a\n"), 17);
-  std::string source = "$set $a = " + std::string(1 << 20, 'x') + "\n";
-  for (int i = 0; i < 300; ++i) source += "$a ";
+  EXPECT_THAT(run_.console(), HasSubstr("line 3: the replacement of $a never ends"));
+
+  // 260 values of 1 MB are defined, but only one reaches the compiled file.
+  const std::string megabyte(1 << 20, 'x');
+  std::string source = "$set $a = " + megabyte + "\n";
+  for (int i = 0; i < 260; ++i) source += Concat("$set $copy", i, " = $a//", i, "\n");
+  EXPECT_EQ(Compile(source + "$copy7 1\n"), megabyte + "7 1\n");
+
+  source += "$set $short = 1\n";
+  for (int i = 0; i < 300; ++i) source += "$short $a ";
   EXPECT_EQ(Failure(source), 17);
+  EXPECT_THAT(run_.console(),
+              HasSubstr("line 263: the replacement of $a makes the symbols add more than 256 MB"));
 }
 
 TEST_F(Preprocessor, ReportsFilesThatItCannotUse) {

@@ -175,7 +175,8 @@ TEST(LackOfMemory, EndsTheRunInGoodOrder) {
 #endif
   Scenario scenario;
   std::filesystem::resize_file("zones.asc", 1'000'000'000);  // sparse: it takes no room
-  EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 103, "unexpected failure"));
+  EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
+                         "memory allocation error in ModellApplication"));
   EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n"));
 }
 

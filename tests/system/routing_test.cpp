@@ -118,13 +118,33 @@ TEST(Routing, GivesDepthsOverTheWholeCatchmentAsTheGridMeasuresIt) {
 TEST(Routing, AnInflowFileIsReadFromTheStartDateAndMissingValuesAreZero) {
   RiverScenario river(6);
   PutFile("in.txt",
-          SeriesText(river.StepDates(), {{9, 9}, {9, kNo}, {9, 3}, {9, kNo}, {9, 5}, {9, 6}}));
+          SeriesText(river.StepDates(), {{9, 9}, {9, kNo}, {9, 3}, {9, NAN}, {9, 5}, {9, 6}}));
   river.SetHours(2, 6);
   river.SetRouting({"TG 1 (AE=36, factor=1)\n" + InflowItem(1, "extern in.txt 1 6") +
                     "TG 2 (AE=36, factor=1)\n" + InflowItem(2, "extern in.txt 3 6", kTwoHours)});
   ASSERT_TRUE(Succeeded(river.Run()));
   EXPECT_THAT(river.Discharge(1), SeriesNear({0, 3, 0, 5, 6}));
   EXPECT_THAT(river.Discharge(2), SeriesNear({0, 0, 0, 3, 0}));
+}
+
+// 122 rows of 100 values fill the 100 kB in which an inflow's rows are held. The step after the
+// last row finds the end of the file, not the first row of the block once more.
+TEST(Routing, AnInflowFileThatFillsItsBlockExactlyEndsAfterItsLastRow) {
+  constexpr int kRows = 122;
+  RiverScenario river;
+  river.SetPeriod({2001, 1, 1, 1}, {2001, 1, 6, 2});  // 122 hours
+  const std::vector<Date> dates = river.StepDates();
+  ASSERT_EQ(dates.size(), kRows);
+  Rows rows(kRows, std::vector<double>(100, 0.0));
+  std::vector<double> expected(kRows);
+  for (int row = 0; row < kRows; ++row) expected[row] = rows[row][0] = row + 1;
+  PutFile("in.txt", SeriesText(dates, rows));
+  river.SetRouting({"TG 1 (AE=36, factor=1)\n" + InflowItem(1, "extern in.txt 1 5")});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(river.Discharge(1), SeriesNear(expected));
+
+  river.SetPeriod({2001, 1, 1, 1}, {2001, 1, 6, 3});
+  EXPECT_TRUE(FailedWith(river.Run(), 39, "for inflow 1\nreached end of file!"));
 }
 
 TEST(Routing, RefusesAnInflowFileThatDoesNotFitTheRun) {
