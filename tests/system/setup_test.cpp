@@ -1,8 +1,10 @@
+#include "support/evapotranspiration_model.h"
 #include "support/scenario.h"
 
 namespace brumo {
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
@@ -103,6 +105,23 @@ TEST(Setup, ThirtyRegionsGiveTheSameWeightsOnAnyNumberOfThreads) {
   regions[0][0] = 31;
   scenario.AddStandardGrid("regression_regions", regions);
   EXPECT_TRUE(FailedWith(scenario.Run(), 4, "too much zones in regression_regions, (max. 30)!"));
+}
+
+TEST(Setup, AspectsAtTheRimAreAveragedAcrossNorthOnlyWithinAHalfCircle) {
+  // The inner row faces 45, 180 and 315 degrees. The first corner takes 45, the next cell the plain
+  // mean of 45, 45 and 180, which is 90; the middle cell of the first row then averages 90, 45, 180
+  // and 315, which do not fit in a half circle across north: (90 + 45 + 180 + 315) / 4.
+  Scenario scenario({{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}, {.cellsize = 10});
+  scenario.SetElevation({{0, 0, 20, 0, 0}, {20, 0, 0, 0, 20}, {0, 20, 0, 20, 0}});
+  SwitchOnRadiationCorrection(scenario);
+  scenario.Run();
+  const std::vector<double> aspects = GridValues("out/[elevation_model].$ex");
+  ASSERT_EQ(aspects.size(), 15);
+  const auto near = [](double value) { return DoubleNear(value, 1e-4); };
+  EXPECT_THAT(std::vector(aspects.begin() + 6, aspects.begin() + 9),
+              ElementsAre(near(45), near(180), near(315)));
+  EXPECT_THAT(std::vector(aspects.begin(), aspects.begin() + 3),
+              ElementsAre(near(45), near(90), near(157.5)));
 }
 
 }  // namespace
