@@ -106,5 +106,23 @@ TEST(Evapotranspiration, TheChainGivesTheSameBytesOnOneAndOnFourThreads) {
   EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
 }
 
+TEST(Evapotranspiration, EachOfItsLayerResultsHasItsOwnWordsForAFullGridTable) {
+  // The set-up and the weather inputs of this model take 34 entries besides the grids added here,
+  // so 965 of them leave room for none of the six grids of the layers 0 and 1.
+  const std::pair<int, std::string> cases[] = {
+      {965, "no free grid left1000"},
+      {964, "no free grid left of 1000!\n"},
+      {963, "no free ghrid left of 1000!\n"},
+  };
+  for (const auto& [fillers, message] : cases) {
+    Scenario scenario;
+    SwitchOnEvapotranspiration(scenario);
+    AddFairWeather(scenario);
+    scenario.AddMeteo("temperature", 10);
+    for (int i = 0; i < fillers; ++i) scenario.AddStandardGrid(Concat("filler", i), 0);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 12, message)) << fillers;
+  }
+}
+
 }  // namespace
 }  // namespace brumo
