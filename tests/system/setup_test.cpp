@@ -41,6 +41,15 @@ TEST(Setup, AModelWithEverythingOffWritesTheGridsOfItsStart) {
   EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4, kNo, 0.4));
 }
 
+TEST(Setup, ASoilOnOneLineLacksOnlyTheValuesMissingAtItsEnd) {
+  Scenario scenario;
+  scenario.AddStandardGrid("soil_types", scenario.Uniform(1));
+  scenario.SetSection("soil_table", "1\n1 loam 20 40");
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(0));
+  EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4));  // 40 % pores
+}
+
 TEST(Setup, EveryMandatorySectionIsMissed) {
   for (const std::string name :
        {"output_interval", "output_list", "coordinates", "meteo_data_count", "meteo_names",
@@ -78,6 +87,13 @@ TEST(Setup, FaultySectionsEndTheRun) {
        "0.001%%"},
       {"variable_grids", "1\nr regression_regions 0 0\n0\n0", 3, "invalid region code in r!"},
       {"variable_grids", "1\nr regression_regions 0 1.5\n0\n0", 3, "invalid region code in r!"},
+      {"soil_table", "1\n1 loam 20 x40 1e-5 300", 29,
+       "Soil table code 1: some values couldn't be read\n1 loam 20 x40 1e-5 300"},
+      {"soil_table", "2\n1 loam 20 40 1e-5 300\n2 clay 20 40 nan 300", 29,
+       "Soil table code 2: some values couldn't be read"},
+      {"soil_table", "1\n1 loam 20 40 1e-5 inf", 29, "Soil table code 1: some values"},
+      {"soil_table", "1\nloam 1 20 40 1e-5 300", 29,
+       "Soil table entry 1: its code couldn't be read\nloam 1"},
   };
   for (const auto& [section, text, code, message] : cases) {
     Scenario scenario;
