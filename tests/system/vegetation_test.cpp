@@ -57,5 +57,19 @@ TEST(VegetationRun, ALayerThatALanduseReadAgainBringsIntoACellStartsAtOnce) {
   EXPECT_THAT(GridValues("out/root_depth2_20010101.013"), ElementsAre(kNo, 0.7));
 }
 
+TEST(VegetationRun, AListOfDaysMayGoOnOnTheNextLine) {
+  Scenario scenario;
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 7, 19, 24});
+  SwitchOnSoilModel(scenario, {{1}});
+  scenario.AddMeteo("precipitation", 2);
+  scenario.SetSection("landuse_table",
+                      "1\n" + LanduseBlock(10, "JulDays = 1 51\n 300; LAI = 0 5\n0;"));
+  scenario.AddStandardGrid("landuse", scenario.Uniform(10));
+  scenario.AddVariableGrid("leaf_area_index1", 0, 3);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // Day 200 lies between the fix points of days 51 and 300.
+  EXPECT_NEAR(GridValues("out/leaf_area_index1.asc").at(0), 5 - 5 * 149 / 249.0, 1e-5);
+}
+
 }  // namespace
 }  // namespace brumo
