@@ -29,8 +29,8 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   if (is_missing()) return entry;
   const std::optional<int> code = values.Int();
   if (!code) {
-    diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index,
-               ": its code couldn't be read\n", line, "\n");
+    diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index, ": its code couldn't be read\n",
+               line, "\n");
   }
   entry.code = *code;
   entry.name = values.Word().value_or("");

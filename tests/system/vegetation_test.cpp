@@ -43,8 +43,9 @@ TEST(VegetationRun, ALayerThatALanduseReadAgainBringsIntoACellStartsAtOnce) {
   scenario.SetPeriod({2001, 1, 1, 1}, {2001, 1, 1, 13});
   SwitchOnSoilModel(scenario, zones);
   scenario.AddMeteo("precipitation", 0);
-  scenario.SetSection("landuse_table", "2\n" + LanduseBlock(10, "RootDepth = 2 2 2 2 2 2;") +
-                                           LanduseBlock(20, "RootDepth = 0.7 0.7 0.7 0.7 0.7 0.7;"));
+  scenario.SetSection("landuse_table",
+                      "2\n" + LanduseBlock(10, "RootDepth = 2 2 2 2 2 2;") +
+                          LanduseBlock(20, "RootDepth = 0.7 0.7 0.7 0.7 0.7 0.7;"));
   scenario.SetSection("multilayer_landuse",
                       "2\n1 field { Landuse_Layers = 10, -9999; }\n"
                       "2 orchard { Landuse_Layers = 10, 20; }");
