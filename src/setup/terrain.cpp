@@ -95,7 +95,9 @@ double MeanDirection(std::span<double> directions) {
   const double plain_mean = ArithmeticMean(directions);
   std::ranges::sort(directions);
 
-  // The arc starts after the widest gap. Unless that gap spans north, the arc does.
+  // The arc that holds them starts after the widest gap. Unless that gap spans north, the arc does,
+  // and where the arc also fits in a half circle, the mean is taken along it, so 350 and 10 give 0.
+  // Directions spread wider are averaged as plain numbers.
   double widest_gap = directions.front() + kFullCircle - directions.back();
   std::size_t past_north = 0;
   for (std::size_t i = 1; i < directions.size(); ++i) {
@@ -105,7 +107,7 @@ double MeanDirection(std::span<double> directions) {
       past_north = i;
     }
   }
-  if (past_north == 0) return plain_mean;
+  if (past_north == 0 || widest_gap < kFullCircle / 2) return plain_mean;
   for (double& direction : directions.first(past_north)) direction += kFullCircle;
   return std::fmod(ArithmeticMean(directions), kFullCircle);
 }

@@ -18,8 +18,9 @@ double SlopeAngle(Gradient gradient);
 /// The downhill direction in degrees, clockwise from north. Level ground faces north.
 double SlopeAspect(Gradient gradient);
 
-/// The mean of directions in degrees, taken along the shortest arc that holds them all. It sorts
-/// `directions`, of which there must be at least one.
+/// The mean of directions in degrees: along the arc across north where they all fit in a half
+/// circle that holds north, their arithmetic mean otherwise. It sorts `directions`, of which there
+/// must be at least one.
 double MeanDirection(std::span<double> directions);
 
 /// Makes and writes those of "slope_angle" and "slope_aspect" that are not supplied.

@@ -45,6 +45,7 @@ DynamicPhenology::DynamicPhenology(modelobject& module, LanduseTable& table, int
       grids_(layer_count),
       forcing_only_mode_(1),
       start_time_count_(StartTimeCount(table)) {
+  temperatures_.LinkWeeklyMean();
   for (LanduseEntry& landuse : table) {
     forcing_only_mode_.push_back(landuse.HasSeasonStart());
     if (!landuse.IsDynamic()) continue;

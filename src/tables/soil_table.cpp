@@ -19,16 +19,29 @@ constexpr double kMmPerHourInOneMPerSecond = 3600000;
 constexpr double kLnOfLeastConductivity = -27.631;  // ln(1e-12)
 constexpr double kGrainSizeTolerance = 0.0001;
 
-/// Values that are missing at the end of the line stay 0.
-SoilTypeEntry ReadOneLine(std::string_view line, int index) {
+/// Values that are missing at the end of the line stay 0, and so does all of a blank line. A value
+/// that is there must be a finite number, or the soil would be read with a gap in it.
+SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   SoilTypeEntry entry;
+  entry.code = index;
   Scanner values(line);
+  const auto is_missing = [&] { return Scanner(values.rest()).Word() == std::nullopt; };
+  if (is_missing()) return entry;
   const std::optional<int> code = values.Int();
-  entry.code = code.value_or(index);
-  if (!code) return entry;
+  if (!code) {
+    diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index, ": its code couldn't be read\n",
+               line, "\n");
+  }
+  entry.code = *code;
   entry.name = values.Word().value_or("");
   for (double* value : {&entry.FCap, &entry.mSB, &entry.ksat_topmodel, &entry.suction}) {
-    *value = values.Double().value_or(0);
+    if (is_missing()) break;
+    const std::optional<double> number = values.Double();
+    if (!number) {
+      diag.Fatal(ErrorCode::kTableEntry, "Soil table code ", entry.code,
+                 ": some values couldn't be read\n", line, "\n");
+    }
+    *value = *number;
   }
   return entry;
 }
@@ -177,7 +190,7 @@ SoilTypeEntry ReadEntry(TableSection& section, int index) {
       Contains(line, kBlockMethod) || Contains(line, "method") || Contains(line, "{");
   SoilTypeEntry entry =
       is_block ? SoilBlockReader(section.diag(), section.ReadBlock(), index).ReadBlock()
-               : ReadOneLine(section.ReadLine(), index);
+               : ReadOneLine(section.diag(), section.ReadLine(), index);
   entry.PoreFractionAboveFCap = (entry.mSB - entry.FCap) * kSharePerPercent;
   return entry;
 }

@@ -19,12 +19,14 @@ constexpr const char* kWeeklyMeanName = "TemperatureMOVAVG7";
 TemperatureMeans::TemperatureMeans(modelobject& module)
     : module_(module),
       daily_(LinkOrCreate(module, "TemperatureAVG")),
-      weekly_(module.grids().Find(kWeeklyMeanName)),
-      own_history_(kHistoryLayers, Grid(module.domain(), 0)) {
+      own_history_(kHistoryLayers, Grid(module.domain(), 0)) {}
+
+void TemperatureMeans::LinkWeeklyMean() {
+  weekly_ = module_.grids().Find(kWeeklyMeanName);
   // A supplied grid is not given the history as its stack: its sums over time would then be
   // taken from the stack's first layer.
   if (weekly_) return;
-  weekly_ = &LinkOrCreateMasked(module, kWeeklyMeanName, daily_.output.code().digits % 10);
+  weekly_ = &LinkOrCreateMasked(module_, kWeeklyMeanName, daily_.output.code().digits % 10);
   weekly_->stack = std::exchange(own_history_, {});
   history_ = &weekly_->stack;
 }

@@ -7,8 +7,10 @@ namespace brumo {
 
 class TemperatureMeans {
  public:
-  /// Links or creates the grids "TemperatureAVG" and "TemperatureMOVAVG7".
+  /// Links or creates the grid "TemperatureAVG". "TemperatureMOVAVG7" follows with
+  /// `LinkWeeklyMean`, so that the grid of the leaf-fall day can take the entry between them.
   explicit TemperatureMeans(modelobject& module);
+  void LinkWeeklyMean();
   TemperatureMeans(const TemperatureMeans&) = delete;
   TemperatureMeans& operator=(const TemperatureMeans&) = delete;
 
@@ -28,7 +30,7 @@ class TemperatureMeans {
   modelobject& module_;
   const Grid* temperature_ = nullptr;  // appears only after set-up
   GridTableEntry& daily_;
-  GridTableEntry* weekly_;
+  GridTableEntry* weekly_ = nullptr;
   Stack own_history_;
   Stack* history_ = &own_history_;  // layer 1 is the latest day's mean, layer 7 the oldest
   int days_ = 0;                    // in the history

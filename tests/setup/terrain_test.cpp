@@ -18,10 +18,17 @@ TEST(Terrain, TheAspectPointsDownhillClockwiseFromNorth) {
   EXPECT_NEAR(SlopeAngle({0.6, -0.8}), 45, 1e-9);
 }
 
-TEST(Terrain, DirectionsAreAveragedAlongTheShortestArc) {
+TEST(Terrain, DirectionsAreAveragedAcrossNorthOnlyWithinAHalfCircle) {
   const std::pair<std::vector<double>, double> cases[] = {
-      {{350, 10}, 0},   {{20, 300, 340}, 340}, {{350, 50}, 20}, {{170, 190}, 180},
-      {{90, 270}, 180}, {{10, 100, 205}, 105}, {{42}, 42},
+      {{350, 10}, 0},
+      {{20, 300, 340}, 340},
+      {{350, 50}, 20},
+      {{170, 190}, 180},
+      {{90, 270}, 180},
+      {{10, 100, 205}, 105},
+      {{42}, 42},
+      {{207.3, 203.2, 219.7, 26.0}, 164.05},  // the arc across north spans 182.8 degrees
+      {{45, 180, 315}, 180},
   };
   for (auto [directions, mean] : cases) EXPECT_NEAR(MeanDirection(directions), mean, 1e-9);
 }

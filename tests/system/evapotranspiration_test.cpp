@@ -106,5 +106,52 @@ TEST(Evapotranspiration, TheChainGivesTheSameBytesOnOneAndOnFourThreads) {
   EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
 }
 
+TEST(Evapotranspiration, EachOfItsLayerResultsHasItsOwnWordsForAFullGridTable) {
+  // The set-up and the weather inputs of this model take 34 entries besides the grids added here,
+  // so 965 of them leave room for none of the six grids of the layers 0 and 1.
+  const std::pair<int, std::string> cases[] = {
+      {965, "no free grid left1000"},
+      {964, "no free grid left of 1000!\n"},
+      {963, "no free ghrid left of 1000!\n"},
+  };
+  for (const auto& [fillers, message] : cases) {
+    Scenario scenario;
+    SwitchOnEvapotranspiration(scenario);
+    AddFairWeather(scenario);
+    scenario.AddMeteo("temperature", 10);
+    for (int i = 0; i < fillers; ++i) scenario.AddStandardGrid(Concat("filler", i), 0);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 12, message)) << fillers;
+  }
+}
+
+TEST(Evapotranspiration, PenmanMonteithPassesOverALayerWithoutLanduse) {
+  // Three layers of which the middle one is empty act as the two that are there: the lower one
+  // takes what passes the top, and the soil what passes the lower one.
+  const auto run = [](const std::string& layers, int count) {
+    Scenario scenario;
+    scenario.SetPeriod({2001, 6, 1, 24}, {2001, 6, 3, 24});
+    SwitchOnEvapotranspiration(scenario);
+    AddFairWeather(scenario);
+    scenario.AddMeteo("temperature", {15, 20, 18});
+    scenario.SetSection("multilayer_landuse", "1\n1 wood { Landuse_Layers = " + layers +
+                                                  "; k_extinct = 0.4; LAI_scale = 20; }");
+    EXPECT_TRUE(Succeeded(scenario.Run()));
+    std::vector<std::vector<double>> demands = {TableColumn("out/evap.txt", 0)};
+    for (int k = 1; k <= count; ++k) {
+      demands.push_back(TableColumn(Concat("out/etp_Layer_", k, ".txt"), 0));
+    }
+    return demands;
+  };
+  const auto two = run("1, 1", 2);
+  const auto three = run("1, -9999, 1", 3);
+  ASSERT_EQ(two[0].size(), 3u);
+  EXPECT_THAT(two[0], Each(Gt(0)));
+  EXPECT_THAT(two[2], Each(Gt(0)));
+  EXPECT_EQ(three[0], two[0]);
+  EXPECT_EQ(three[1], two[1]);
+  EXPECT_THAT(three[2], Each(0));
+  EXPECT_EQ(three[3], two[2]);
+}
+
 }  // namespace
 }  // namespace brumo

@@ -1,8 +1,10 @@
+#include "support/evapotranspiration_model.h"
 #include "support/scenario.h"
 
 namespace brumo {
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
@@ -37,6 +39,15 @@ TEST(Setup, AModelWithEverythingOffWritesTheGridsOfItsStart) {
   EXPECT_THAT(GridValues("out/soil_types.$fk"), ElementsAre(100, kNo, 100));
   EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(1e-5, kNo, 1e-5));
   EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4, kNo, 0.4));
+}
+
+TEST(Setup, ASoilOnOneLineLacksOnlyTheValuesMissingAtItsEnd) {
+  Scenario scenario;
+  scenario.AddStandardGrid("soil_types", scenario.Uniform(1));
+  scenario.SetSection("soil_table", "1\n1 loam 20 40");
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(0));
+  EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4));  // 40 % pores
 }
 
 TEST(Setup, EveryMandatorySectionIsMissed) {
@@ -76,6 +87,13 @@ TEST(Setup, FaultySectionsEndTheRun) {
        "0.001%%"},
       {"variable_grids", "1\nr regression_regions 0 0\n0\n0", 3, "invalid region code in r!"},
       {"variable_grids", "1\nr regression_regions 0 1.5\n0\n0", 3, "invalid region code in r!"},
+      {"soil_table", "1\n1 loam 20 x40 1e-5 300", 29,
+       "Soil table code 1: some values couldn't be read\n1 loam 20 x40 1e-5 300"},
+      {"soil_table", "2\n1 loam 20 40 1e-5 300\n2 clay 20 40 nan 300", 29,
+       "Soil table code 2: some values couldn't be read"},
+      {"soil_table", "1\n1 loam 20 40 1e-5 inf", 29, "Soil table code 1: some values"},
+      {"soil_table", "1\nloam 1 20 40 1e-5 300", 29,
+       "Soil table entry 1: its code couldn't be read\nloam 1"},
   };
   for (const auto& [section, text, code, message] : cases) {
     Scenario scenario;
@@ -103,6 +121,23 @@ TEST(Setup, ThirtyRegionsGiveTheSameWeightsOnAnyNumberOfThreads) {
   regions[0][0] = 31;
   scenario.AddStandardGrid("regression_regions", regions);
   EXPECT_TRUE(FailedWith(scenario.Run(), 4, "too much zones in regression_regions, (max. 30)!"));
+}
+
+TEST(Setup, AspectsAtTheRimAreAveragedAcrossNorthOnlyWithinAHalfCircle) {
+  // The inner row faces 45, 180 and 315 degrees. The first corner takes 45, the next cell the plain
+  // mean of 45, 45 and 180, which is 90; the middle cell of the first row then averages 90, 45, 180
+  // and 315, which do not fit in a half circle across north: (90 + 45 + 180 + 315) / 4.
+  Scenario scenario({{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}, {.cellsize = 10});
+  scenario.SetElevation({{0, 0, 20, 0, 0}, {20, 0, 0, 0, 20}, {0, 20, 0, 20, 0}});
+  SwitchOnRadiationCorrection(scenario);
+  scenario.Run();
+  const std::vector<double> aspects = GridValues("out/[elevation_model].$ex");
+  ASSERT_EQ(aspects.size(), 15);
+  const auto near = [](double value) { return DoubleNear(value, 1e-4); };
+  EXPECT_THAT(std::vector(aspects.begin() + 6, aspects.begin() + 9),
+              ElementsAre(near(45), near(180), near(315)));
+  EXPECT_THAT(std::vector(aspects.begin(), aspects.begin() + 3),
+              ElementsAre(near(45), near(90), near(157.5)));
 }
 
 }  // namespace

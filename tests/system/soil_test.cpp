@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
 #include "support/soil_model.h"
 
@@ -105,6 +106,37 @@ TEST(SoilRun, RetreatingRootsLeaveInactiveSoilBehind) {
   ASSERT_TRUE(Succeeded(scenario.Run()));
   // 0.3 m of soil with a field capacity of 20 %.
   EXPECT_NEAR(GridValues("out/nfkia.grd").at(0), 60, 1e-3);
+}
+
+TEST(SoilRun, ASecondSoilStorageGridIsLeftAlone) {
+  // The soil model, the evapotranspiration and the daily move of water with the roots all take the
+  // first grid of that name.
+  const auto run = [](bool with_second) {
+    Scenario scenario;
+    scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
+    scenario.SetSection(
+        "landuse_table",
+        "1\n1 crop 0.2  70 70 70 70 70 70 70 70 70 70 70 70  90 150 250 300  2 2 2 2  "
+        "0.1 0.1 0.1 0.1  0.9 0.9 0.9 0.9  0.2 0.5 0.5 0.2");
+    SwitchOnSoilModel(scenario, {{1}}, {.SDini = 10, .Rrueck = 1});
+    SwitchOnEvapotranspiration(scenario, {.method = 2});
+    scenario.AddMeteo("temperature", 10);
+    if (with_second) {
+      scenario.SetSection("variable_grids",
+                          "3\nalbedo.asc albedo 0 0.2\n0\n0\n"
+                          "soil_storage.asc soil_storage 0 1\n3\n0\n"
+                          "second.asc soil_storage 0 0.5\n3\n0");
+    }
+    scenario.AddMeteo("precipitation", {0, 20, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(Succeeded(scenario.Run()));
+    if (with_second) {
+      EXPECT_THAT(GridValues("out/second.asc"), ::testing::ElementsAre(0.5));
+      std::filesystem::remove("out/second.asc");
+    }
+    return Scenario::Outputs();
+  };
+  const auto alone = run(false);
+  EXPECT_TRUE(run(true) == alone);
 }
 
 TEST(SoilRun, RunoffThatIsNotFiniteEndsTheRun) {

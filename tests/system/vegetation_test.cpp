@@ -4,6 +4,8 @@
 namespace brumo {
 namespace {
 
+using ::testing::ElementsAre;
+
 TEST(VegetationRun, FollowsWeatherAndAChangeOfLanduseOnAnyNumberOfThreads) {
   const Rows zones(50, std::vector<double>(50, 1));
   Scenario scenario(zones);
@@ -32,6 +34,42 @@ TEST(VegetationRun, FollowsWeatherAndAChangeOfLanduseOnAnyNumberOfThreads) {
   const auto on_one_thread = Scenario::Outputs();
   ASSERT_TRUE(Succeeded(scenario.Run(3)));
   EXPECT_TRUE(Scenario::Outputs() == on_one_thread);
+}
+
+TEST(VegetationRun, ALayerThatALanduseReadAgainBringsIntoACellStartsAtOnce) {
+  const Rows zones = {{1, 1}};
+  Scenario scenario(zones);
+  scenario.SetTimeStep(60);
+  scenario.SetPeriod({2001, 1, 1, 1}, {2001, 1, 1, 13});
+  SwitchOnSoilModel(scenario, zones);
+  scenario.AddMeteo("precipitation", 0);
+  scenario.SetSection("landuse_table",
+                      "2\n" + LanduseBlock(10, "RootDepth = 2 2 2 2 2 2;") +
+                          LanduseBlock(20, "RootDepth = 0.7 0.7 0.7 0.7 0.7 0.7;"));
+  scenario.SetSection("multilayer_landuse",
+                      "2\n1 field { Landuse_Layers = 10, -9999; }\n"
+                      "2 orchard { Landuse_Layers = 10, 20; }");
+  scenario.AddStandardGrid("landuse", {{1, 1}}, "periodicity = 1 D 13");
+  scenario.PutGrid("landuse_2001010113", {{1, 2}});
+  scenario.AddVariableGrid("root_depth2", 0, 2);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // The day has not ended, so no daily update has run.
+  EXPECT_THAT(GridValues("out/root_depth2_20010101.012"), ElementsAre(kNo, kNo));
+  EXPECT_THAT(GridValues("out/root_depth2_20010101.013"), ElementsAre(kNo, 0.7));
+}
+
+TEST(VegetationRun, AListOfDaysMayGoOnOnTheNextLine) {
+  Scenario scenario;
+  scenario.SetPeriod({2001, 1, 1, 24}, {2001, 7, 19, 24});
+  SwitchOnSoilModel(scenario, {{1}});
+  scenario.AddMeteo("precipitation", 2);
+  scenario.SetSection("landuse_table",
+                      "1\n" + LanduseBlock(10, "JulDays = 1 51\n 300; LAI = 0 5\n0;"));
+  scenario.AddStandardGrid("landuse", scenario.Uniform(10));
+  scenario.AddVariableGrid("leaf_area_index1", 0, 3);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  // Day 200 lies between the fix points of days 51 and 300.
+  EXPECT_NEAR(GridValues("out/leaf_area_index1.asc").at(0), 5 - 5 * 149 / 249.0, 1e-5);
 }
 
 }  // namespace

@@ -201,6 +201,13 @@ TEST_F(Phenology, ASuppliedWeeklyMeanGetsAHistory) {
   EXPECT_EQ(Value("TemperatureMOVAVG7"), 3);
 }
 
+TEST_F(Phenology, TheLeafFallDayTakesTheEntryBetweenTheTwoTemperatureMeans) {
+  Start({Dynamic(1)});
+  const GridTable& grids = module.grids();
+  EXPECT_EQ(grids.IndexOf("StartDayOfLeaveFall"), grids.IndexOf("TemperatureAVG") + 1);
+  EXPECT_EQ(grids.IndexOf("TemperatureMOVAVG7"), grids.IndexOf("StartDayOfLeaveFall") + 1);
+}
+
 TEST_F(Phenology, NeedsATemperature) {
   Start({Dynamic(1)});
   module.grids().Find("temperature")->identifier = "other";

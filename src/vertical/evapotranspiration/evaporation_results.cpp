@@ -23,8 +23,9 @@ std::vector<EvaporationResults::Layer> RegisterLayers(modelobject& module,
   std::vector<EvaporationResults::Layer> layers;
   for (int k = 0; k <= settings.layer_count; ++k) {
     const auto result = [&](const std::string& identifier, const ResultSettings& output,
-                            std::string_view title) {
-      module.RequireFreeGridEntry("no free grid left", GridTable::kIndexLimit);
+                            std::string_view title, std::string_view full_table,
+                            std::string_view end) {
+      module.RequireFreeGridEntry(full_table, GridTable::kIndexLimit, end);
       Result registered(module, identifier, output.ForLayer(k));
       registered.CreateStatistics(title);
       return registered;
@@ -34,10 +35,11 @@ std::vector<EvaporationResults::Layer> RegisterLayers(modelobject& module,
     const std::string wet = Concat("potential_InterceptionEvap", k);
     layers.push_back(
         {result(potential, settings.potential_transpiration,
-                Concat(potential, MethodTag(settings.method))),
+                Concat(potential, MethodTag(settings.method)), "no free grid left", ""),
          result(real, settings.real_transpiration,
-                k == 0 ? "total_Evapotranspiration_as_sum_of_ETR1..n_EI1..n_EVAR_and_EVRS_" : real),
-         result(wet, settings.wet_canopy_evaporation, wet)});
+                k == 0 ? "total_Evapotranspiration_as_sum_of_ETR1..n_EI1..n_EVAR_and_EVRS_" : real,
+                "no free grid left of ", "!\n"),
+         result(wet, settings.wet_canopy_evaporation, wet, "no free ghrid left of ", "!\n")});
   }
   return layers;
 }
