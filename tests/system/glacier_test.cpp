@@ -1,6 +1,5 @@
 #include <cmath>
 #include <numeric>
-#include <tuple>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -401,14 +400,24 @@ TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
 
 TEST(GlacierRun, AStatisticsFileThatCannotBeOpenedComesBeforeTheGlaciersAndTheWeather) {
   // The snow's melt method 2 needs the wind, which is missing, and a glacier method 3 is wrong.
+  // Glacier methods 2 and 12 need a radiation grid, which is missing too: it is sought after the
+  // files of the melt, and before those of the firn and the mass balance.
   constexpr SnowSection kSnow = {.method = 2};
-  const std::tuple<std::string, GlacierSection, bool> kCases[] = {
-      {"snow_age.txt", {.method = 3}, false},
-      {"snow_age.txt", {}, false},
-      {"ice_melt.txt", {}, true},
-      {"firn.txt", {.method = 11}, true}};
-  for (const auto& [file, glaciers, of_glaciers] : kCases) {
-    SCOPED_TRACE(file);
+  struct Case {
+    std::string file;
+    GlacierSection glaciers;
+    bool of_glaciers;
+    int code;
+    std::string message;
+  };
+  const Case kCases[] = {{"snow_age.txt", {.method = 3}, false, 15, "out/none/snow_age.txt"},
+                         {"snow_age.txt", {}, false, 15, "out/none/snow_age.txt"},
+                         {"ice_melt.txt", {}, true, 15, "out/none/ice_melt.txt"},
+                         {"firn.txt", {.method = 11}, true, 15, "out/none/firn.txt"},
+                         {"ice_melt.txt", {.method = 2}, true, 15, "out/none/ice_melt.txt"},
+                         {"firn.txt", {.method = 12}, true, 33, "global_radiation"}};
+  for (const auto& [file, glaciers, of_glaciers, code, message] : kCases) {
+    SCOPED_TRACE(file + " " + std::to_string(glaciers.method));
     Scenario scenario;
     SwitchOnSnowModel(scenario, {{1}}, kSnow);
     SwitchOnGlaciers(scenario, {{1}}, glaciers);
@@ -416,7 +425,7 @@ TEST(GlacierRun, AStatisticsFileThatCannotBeOpenedComesBeforeTheGlaciersAndTheWe
     std::string text = of_glaciers ? glaciers.Text() : kSnow.Text();
     text.insert(text.find(file), "none/");
     scenario.SetSection(of_glaciers ? "ice_firn" : "snow_model", text);
-    EXPECT_TRUE(FailedWith(scenario.Run(), 15, "out/none/" + file));
+    EXPECT_TRUE(FailedWith(scenario.Run(), code, message));
   }
 }
 
