@@ -21,7 +21,8 @@ class ModellApplication : public memory_handling {
   /// Runs the time steps and returns the exit code: 0, or what Ctrl-C has made of it.
   int run();
   /// Ends a run that has not failed: writes what is still buffered and the state. Returns the
-  /// exit code of a state file that could not be written, else 0.
+  /// exit code of a state file that could not be written, else 0; the caller then ends the
+  /// program with it once the rest is written.
   int ClearMemory();
 
  private:

@@ -37,7 +37,9 @@ int RunControlFile(DiagStream& diag, const std::optional<std::string>& control_f
   const int exit_code = application.run();
   const int state_code = application.ClearMemory();
   SetCtrlCState(CtrlCState::kNoRun);
-  return state_code != 0 ? state_code : exit_code;
+  // All else is written, but a control file after this one could start from the old state.
+  if (state_code != 0) throw Failure(static_cast<ErrorCode>(state_code));
+  return exit_code;
 }
 
 int RunAll(DiagStream& diag, const CommandLine& command_line) {

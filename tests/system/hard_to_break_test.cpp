@@ -153,7 +153,7 @@ TEST_F(FullDisk, InTheMiddleOfATableFailsTheRun) {
 TEST_F(FullDisk, UnderTheStateEndsTheRunWithACodeAndLeavesTheOldOne) {
   const auto expect_all_but_the_state = [&](const ProgramResult& result) {
     EXPECT_TRUE(FailedWith(result, 18, "couldn´t open file \"out/state.txt\""));
-    EXPECT_THAT(result.console, HasSubstr("\nexitcode 18\n"));
+    EXPECT_THAT(result.console, HasSubstr("\nProgram aborted with exit code 18\n"));
     EXPECT_EQ(river_.Discharge(2).size(), 4u);
     EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
   };
@@ -167,6 +167,19 @@ TEST_F(FullDisk, UnderTheStateEndsTheRunWithACodeAndLeavesTheOldOne) {
   std::filesystem::create_directories("out/state.txt/old");
   expect_all_but_the_state(river_.Run());
   EXPECT_TRUE(std::filesystem::is_directory("out/state.txt/old"));
+}
+
+TEST_F(FullDisk, UnderTheStateStopsTheControlFilesThatFollow) {
+  // The next one would start from the old state; here it would write its own and end with 0.
+  river_.Write();
+  std::string next = FileText(Scenario::kControlFile);
+  next.replace(next.find("\nstate.txt\n"), 11, "\nnext.txt\n");
+  PutFile("next.ctl", next);
+  std::filesystem::create_directories("out/state.txt");
+  const ProgramResult result = RunBrumo({Scenario::kControlFile, "next.ctl"});
+  EXPECT_TRUE(FailedWith(result, 18, "couldn´t open file \"out/state.txt\""));
+  EXPECT_THAT(result.console, Not(HasSubstr("next.ctl")));
+  EXPECT_FALSE(std::filesystem::exists("out/next.txt"));
 }
 
 TEST(LackOfMemory, EndsTheRunInGoodOrder) {
