@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/key_value.h"
@@ -19,6 +20,21 @@ constexpr double kMmPerHourInOneMPerSecond = 3600000;
 constexpr double kLnOfLeastConductivity = -27.631;  // ln(1e-12)
 constexpr double kGrainSizeTolerance = 0.0001;
 
+/// The next word, if the whole of it is a number: "3OO" is not read as 3.
+template <typename Number>
+std::optional<Number> WholeWord(Scanner& values) {
+  const std::optional<std::string_view> word = values.Word();
+  if (!word) return std::nullopt;
+  Scanner item(*word);
+  std::optional<Number> number;
+  if constexpr (std::is_integral_v<Number>) {
+    number = item.Int();
+  } else {
+    number = item.Double();
+  }
+  return item.AtEnd() ? number : std::nullopt;
+}
+
 /// Values that are missing at the end of the line stay 0, and so does all of a blank line. A value
 /// that is there must be a finite number, or the soil would be read with a gap in it.
 SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
@@ -27,7 +43,7 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   Scanner values(line);
   const auto is_missing = [&] { return Scanner(values.rest()).Word() == std::nullopt; };
   if (is_missing()) return entry;
-  const std::optional<int> code = values.Int();
+  const std::optional<int> code = WholeWord<int>(values);
   if (!code) {
     diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index, ": its code couldn't be read\n",
                line, "\n");
@@ -36,7 +52,7 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   entry.name = values.Word().value_or("");
   for (double* value : {&entry.FCap, &entry.mSB, &entry.ksat_topmodel, &entry.suction}) {
     if (is_missing()) break;
-    const std::optional<double> number = values.Double();
+    const std::optional<double> number = WholeWord<double>(values);
     if (!number) {
       diag.Fatal(ErrorCode::kTableEntry, "Soil table code ", entry.code,
                  ": some values couldn't be read\n", line, "\n");

@@ -92,6 +92,8 @@ TEST(Setup, FaultySectionsEndTheRun) {
       {"soil_table", "2\n1 loam 20 40 1e-5 300\n2 clay 20 40 nan 300", 29,
        "Soil table code 2: some values couldn't be read"},
       {"soil_table", "1\n1 loam 20 40 1e-5 inf", 29, "Soil table code 1: some values"},
+      {"soil_table", "1\n1 loam 20 40 1e-5 3OO", 29, "Soil table code 1: some values"},
+      {"soil_table", "1\n1.5 20 40 1e-5 300", 29, "Soil table entry 1: its code couldn't be read"},
       {"soil_table", "1\nloam 1 20 40 1e-5 300", 29,
        "Soil table entry 1: its code couldn't be read\nloam 1"},
   };
