@@ -24,7 +24,10 @@ TEST(Terrain, DirectionsAreAveragedAcrossNorthOnlyWithinAHalfCircle) {
       {{20, 300, 340}, 340},
       {{350, 50}, 20},
       {{170, 190}, 180},
-      {{90, 270}, 180},
+      {{90, 270}, 180},  // two half circles hold them, and only one of them north
+      {{0, 180}, 90},
+      {{270, 0, 90}, 0},  // a half circle across north, its ends included
+      {{0, 190}, 275},
       {{10, 100, 205}, 105},
       {{42}, 42},
       {{207.3, 203.2, 219.7, 26.0}, 164.05},  // the arc across north spans 182.8 degrees
