@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "core/cell_loop.h"
+
 namespace brumo {
 namespace {
 
@@ -77,7 +79,7 @@ DayChanges ChangesBetween(const DayValues& before, const DayValues& after) {
 }
 
 Stands::Stands(const LanduseTable& table, const Grid& landuse, const Grid& elevation, int layer)
-    : stand_of_(landuse.domain(), kNoStand) {
+    : domain_(&landuse.domain()), stand_of_(landuse.domain(), kNoStand) {
   std::map<std::pair<double, std::int64_t>, int> known;
   for (const Cell cell : landuse.domain().cells()) {
     if (landuse[cell] == landuse.domain().nodata()) continue;
@@ -100,12 +102,13 @@ Stands::Stands(const LanduseTable& table, const Grid& landuse, const Grid& eleva
 
 void Stands::SetDay(const CalendarDay& day) {
   if (outside_year_) throw *outside_year_;
-  for (std::size_t i = 0; i < stands_.size(); ++i) {
+  // The stands are independent of each other, and a catchment may have hundreds.
+  ParallelFor(*domain_, stands_.size(), [&](std::size_t i) {
     DayValues values = Season(*stands_[i].landuse, stands_[i].first_site).ValuesOn(day);
     ClampCanopy(values);
     changes_[i] = has_day_ ? ChangesBetween(values_[i], values) : DayChanges{};
     values_[i] = values;
-  }
+  });
   has_day_ = true;
 }
 

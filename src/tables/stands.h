@@ -63,6 +63,7 @@ class Stands {
     Site first_site;
   };
 
+  const Domain* domain_;
   CellArray<int> stand_of_;
   std::vector<Stand> stands_;
   std::vector<DayValues> values_;
