@@ -106,6 +106,15 @@ class Domain {
   mutable TeamSize team_;
 };
 
+/// How much memory a module may spend on what it keeps to save work in later steps (station
+/// weights, terrain shadows). What does not fit is worked out anew each time, with the same
+/// results.
+inline std::size_t KeptWorkBudget(const Domain& domain) {
+  constexpr std::size_t kBytesPerCell = 96;
+  constexpr std::size_t kBaseBytes = 32 << 20;
+  return kBaseBytes + kBytesPerCell * domain.cell_count();
+}
+
 /// One value per catchment cell, for what a module computes once or keeps to itself.
 template <typename Value>
 class CellArray {

@@ -94,13 +94,15 @@ TEST(SoilRun, TakesTheThroughfallOfTheInterceptionModel) {
   EXPECT_THAT(Runoff(), Pointwise(DoubleNear(1e-5), {9.5, 0.0, 9.6}));
 }
 
+/// One crop, as one line of the land-use table.
+constexpr const char* kCropWithRetreatingRoots =
+    "1\n1 crop 0.2  70 70 70 70 70 70 70 70 70 70 70 70  90 150 250 300  2 2 2 2  "
+    "0.1 0.1 0.1 0.1  0.9 0.9 0.9 0.9  0.2 0.5 0.5 0.2";
+
 TEST(SoilRun, RetreatingRootsLeaveInactiveSoilBehind) {
   Scenario scenario;
   scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
-  scenario.SetSection(
-      "landuse_table",
-      "1\n1 crop 0.2  70 70 70 70 70 70 70 70 70 70 70 70  90 150 250 300  2 2 2 2  "
-      "0.1 0.1 0.1 0.1  0.9 0.9 0.9 0.9  0.2 0.5 0.5 0.2");
+  scenario.SetSection("landuse_table", kCropWithRetreatingRoots);
   SwitchOnSoilModel(scenario, {{1}}, {.SDini = 10, .Rrueck = 1});
   scenario.AddMeteo("precipitation", 0);
   ASSERT_TRUE(Succeeded(scenario.Run()));
@@ -114,10 +116,7 @@ TEST(SoilRun, ASecondSoilStorageGridIsLeftAlone) {
   const auto run = [](bool with_second) {
     Scenario scenario;
     scenario.SetPeriod({2001, 1, 1, 24}, {2001, 12, 31, 24});
-    scenario.SetSection(
-        "landuse_table",
-        "1\n1 crop 0.2  70 70 70 70 70 70 70 70 70 70 70 70  90 150 250 300  2 2 2 2  "
-        "0.1 0.1 0.1 0.1  0.9 0.9 0.9 0.9  0.2 0.5 0.5 0.2");
+    scenario.SetSection("landuse_table", kCropWithRetreatingRoots);
     SwitchOnSoilModel(scenario, {{1}}, {.SDini = 10, .Rrueck = 1});
     SwitchOnEvapotranspiration(scenario, {.method = 2});
     scenario.AddMeteo("temperature", 10);

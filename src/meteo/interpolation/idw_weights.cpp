@@ -103,7 +103,7 @@ IdwWeights::StripValues IdwWeights::WeightedMeans(std::size_t strip,
 const IdwWeights& SharedIdwWeights::For(const InverseDistance& kernel, CellPlaces cells) {
   const auto known = std::ranges::find(weights_, kernel, &IdwWeights::kernel);
   if (known != weights_.end()) return *known;
-  return weights_.emplace_back(kernel, cells, IdwWeights::DefaultBudget(cells.domain()));
+  return weights_.emplace_back(kernel, cells, KeptWorkBudget(cells.domain()));
 }
 
 }  // namespace brumo

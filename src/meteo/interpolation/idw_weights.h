@@ -18,14 +18,6 @@ namespace brumo {
 /// weights are not normalised, and therefore hold whichever stations have a value.
 class IdwWeights {
  public:
-  /// Weights are kept in up to this much memory. Those of the remaining strips are worked out in
-  /// every step, with the same results.
-  static std::size_t DefaultBudget(const Domain& domain) {
-    constexpr std::size_t kBytesPerCell = 96;
-    constexpr std::size_t kBaseBytes = 32 << 20;
-    return kBaseBytes + kBytesPerCell * domain.cell_count();
-  }
-
   IdwWeights(InverseDistance kernel, CellPlaces cells, std::size_t budget_bytes);
 
   const InverseDistance& kernel() const { return kernel_; }

@@ -40,7 +40,7 @@ class Insolation {
   /// `shadow_budget` bytes.
   Insolation(const modelobject& module, bool casts_shadows, std::size_t shadow_budget);
   Insolation(const modelobject& module, bool casts_shadows)
-      : Insolation(module, casts_shadows, ShadowStore::DefaultBudget(module.domain())) {}
+      : Insolation(module, casts_shadows, KeptWorkBudget(module.domain())) {}
 
   /// Adds the sunlight of a batch of sub-intervals to `received`, in Wh/m². `comes_again` tells
   /// whether the sun takes the same positions later in the run, so that their shadows are worth

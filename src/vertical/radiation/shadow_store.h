@@ -78,14 +78,6 @@ class ShadowBits {
 
 class ShadowStore {
  public:
-  /// Shadows are kept in up to this much memory, as the station weights of the interpolation are.
-  /// Those of further positions of the sun are cast anew every time, with the same results.
-  static std::size_t DefaultBudget(const Domain& domain) {
-    constexpr std::size_t kBytesPerCell = 96;
-    constexpr std::size_t kBaseBytes = 32 << 20;
-    return kBaseBytes + kBytesPerCell * domain.cell_count();
-  }
-
   explicit ShadowStore(std::size_t budget_bytes) : budget_(budget_bytes) {}
 
   /// The shadows kept for exactly this position of the sun, or null.
