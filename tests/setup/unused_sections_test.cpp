@@ -100,7 +100,11 @@ TEST(ExternalCoupling, RefusesFaultyLines) {
   };
   for (const auto& [good, bad, code, message] : cases) {
     TestRun run;
-    EXPECT_EQ(FailureCode([&] { ReadCoupling(run, Replaced(kCoupling, good, bad)); }), code) << bad;
+    EXPECT_EQ(FailureCode([&, &good = good, &bad = bad] {
+                ReadCoupling(run, Replaced(kCoupling, good, bad));
+              }),
+              code)
+        << bad;
     EXPECT_THAT(run.console(), HasSubstr(message));
   }
 }

@@ -188,7 +188,7 @@ TEST(SoilRun, FlowTimesAreLimitedOnlyByTheMemoryForTheirRecords) {
 }
 
 TEST(SoilRun, GivesTheSameBytesOnAnyNumberOfThreads) {
-  constexpr int kSide = 60;
+  static constexpr int kSide = 60;
   const auto grid = [](const auto& value) {
     Rows rows(kSide, std::vector<double>(kSide));
     for (int i = 0; i < kSide * kSide; ++i) rows[i / kSide][i % kSide] = value(i);

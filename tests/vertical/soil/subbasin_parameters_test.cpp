@@ -63,7 +63,7 @@ TEST_F(SubbasinTable, RefusesWhatWouldLeaveASubbasinWithWrongValues) {
       {"2 8", "1", 10, "error reading m[8] for soil_model"},
       {"2 8", "1 0", 1, "recession parameter m for subbasin 8 is negative! (0)"}};
   for (const auto& [codes, row, code, message] : kCases) {
-    EXPECT_EQ(FailureCode([&] { Read(codes, row); }), code) << codes;
+    EXPECT_EQ(FailureCode([&, &codes = codes, &row = row] { Read(codes, row); }), code) << codes;
     EXPECT_THAT(run_.console(), HasSubstr(message));
   }
 }
