@@ -6,6 +6,8 @@ is_provided() {
     g++) command -v "${CXX:-c++}" ;;
     libgtest-dev) provides_header gtest/gtest.h ;;
     libgmock-dev) provides_header gmock/gmock.h ;;
+    clang) command -v clang++ ;;
+    libomp-dev) echo "#include <omp.h>" | clang++ -fopenmp -E -x c++ - ;;
     *) command -v "$1" ;;
   esac >/dev/null 2>&1
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Brumo and runs its tests.
-# Usage: tools/test.sh [release|sanitize] [options for CMake]
+# Usage: tools/test.sh [release|clang|sanitize] [options for CMake]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -8,7 +8,9 @@ source tools/packages.sh
 preset=${1:-release}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-require_packages g++ make cmake libgtest-dev libgmock-dev
+packages=(g++ make cmake libgtest-dev libgmock-dev)
+[[ $preset == clang ]] && packages+=(clang libomp-dev)
+require_packages "${packages[@]}"
 cmake --preset "$preset" "${@:2}"
 cmake --build --preset "$preset" --parallel "$jobs"
 ctest --preset "$preset" --parallel "$jobs"
