@@ -3,6 +3,11 @@
 // A loop body may write to its own cells only. It must not add to anything shared: sums over zones
 // are made per block and added up in block order (`ZoneSum`, `StepOutputs`), which keeps the
 // results independent of the threads.
+//
+// Nor does a loop body write a diagnostic. `DiagStream::Fatal` writes its entry before it throws,
+// so on several threads several entries would appear, in any order. A body notes what went wrong
+// in its own cells, or throws a plain `Failure`, and the code after the loop writes the message
+// for the first cell in cell order.
 #pragma once
 
 #include <cstddef>
