@@ -372,7 +372,8 @@ TEST(GlacierRun, FirnLayersAreLimitedOnlyByTheMemoryTheyNeed) {
   GlacierRiver river({{1, 0.5, 1}}, {.method = 11, .firn = "1001 499 0.001", .debris_scaling = 2});
   river.AddStandardGrid("debris_on_glaciers", 1);
   ASSERT_TRUE(Succeeded(river.Run()));
-  EXPECT_THAT(TableColumn("out/firn.txt", 1), Pointwise(DoubleNear(1e-9), std::vector<double>{0.1255, 0, 0, 0}));
+  EXPECT_THAT(TableColumn("out/firn.txt", 1),
+              Pointwise(DoubleNear(1e-9), std::vector<double>{0.1255, 0, 0, 0}));
 }
 
 TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {

@@ -14,7 +14,9 @@ Stack FirnByElevation(const modelobject& module, const GlacierCells& cells,
   Stack stack;
   AllocateOrFail(
       layers, layer_bytes,
-      [&] { stack.assign(static_cast<std::size_t>(layers), Grid(module.domain(), module.nodata())); },
+      [&] {
+        stack.assign(static_cast<std::size_t>(layers), Grid(module.domain(), module.nodata()));
+      },
       [&] {
         module.diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", module.name(),
                             ": firn_levels ", settings.firn_levels, " and the sum give ", layers,

@@ -82,13 +82,16 @@ void FlowTimeDistribution::AllocateRecords(const modelobject& module, const Grid
                         count - 1, " time steps, and there is no memory for ",
                         count * sizeof(zoneFZT), " bytes of their records");
   };
-  AllocateOrFail(count, sizeof(zoneFZT), [&] {
-    first_record_ = {0, 1};
-    for (int zone = 1; zone <= subbasins_.count(); ++zone) {
-      first_record_.push_back(first_record_.back() + static_cast<std::size_t>(longest[zone]));
-    }
-    records_.resize(first_record_.back());
-  }, fail);
+  AllocateOrFail(
+      count, sizeof(zoneFZT),
+      [&] {
+        first_record_ = {0, 1};
+        for (int zone = 1; zone <= subbasins_.count(); ++zone) {
+          first_record_.push_back(first_record_.back() + static_cast<std::size_t>(longest[zone]));
+        }
+        records_.resize(first_record_.back());
+      },
+      fail);
 }
 
 void FlowTimeDistribution::FormGroups(const Grid& steps) {
