@@ -181,8 +181,8 @@ class SymbolTable {
                       std::string_view indent) {
     if (Contains(text, kDefinitionMark)) return text.size();
     std::string shown(indent);
-    Output measured = {.text = shown, .most_kept = indent.size() + kMostQuotedBytes + 1,
-                       .size = indent.size()};
+    Output measured = {
+        .text = shown, .most_kept = indent.size() + kMostQuotedBytes + 1, .size = indent.size()};
     AppendReplaced(measured, text, line_number, budget, "", 0);
     return measured.size - indent.size();
   }

@@ -89,8 +89,8 @@ TEST(Text, QuotesAtMostAKilobyteAndCutsNoCharacter) {
       {"", ""},
       {a + "b", a + "b"},
       {a + "bc", a + "b [1 more bytes]"},
-      {a + "\u00e9", a + " [2 more bytes]"},        // the 2 bytes of é straddle the cut
-      {a + "b\u20ac", a + "b [3 more bytes]"},      // € starts right after it
+      {a + "\u00e9", a + " [2 more bytes]"},       // the 2 bytes of é straddle the cut
+      {a + "b\u20ac", a + "b [3 more bytes]"},     // € starts right after it
       {a + "\U0001F30A!", a + " [5 more bytes]"},  // a character of 4 bytes
   };
   for (const auto& [text, quote] : cases) EXPECT_EQ(Quoted(text), quote) << text.size();

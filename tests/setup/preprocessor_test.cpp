@@ -89,8 +89,8 @@ TEST_F(Preprocessor, CountsAllThatTheDefinitionsHold) {
            "\n$set $c = $a//$a\n",
        2},
       // A redefinition that is not a number is kept for the notes on equal values.
-      {"$set $r = " + kilobytes_300 + "1\n$set $r = " + kilobytes_300 + "2\n$set $r = " +
-           kilobytes_300 + "3\n$set $r = " + kilobytes_300 + "4\n",
+      {"$set $r = " + kilobytes_300 + "1\n$set $r = " + kilobytes_300 +
+           "2\n$set $r = " + kilobytes_300 + "3\n$set $r = " + kilobytes_300 + "4\n",
        4},
       // $s0 to $s3513 take 1,048,466 bytes with their bookkeeping, and $s3514 299 more.
       {small_symbols, 3515},
@@ -106,9 +106,10 @@ TEST_F(Preprocessor, CountsAllThatTheDefinitionsHold) {
                         "\n$set $n = " + digits_400('9') + "\n$n\n",
                     limits),
             digits_400('7') + "\n");
-  EXPECT_EQ(Compile("$set $a = " + kilobytes_300 + "\n$set $b = $a\n$set $c = $b\n$set $d = $c\n$d\n",
-                    limits),
-            kilobytes_300 + "\n");
+  EXPECT_EQ(
+      Compile("$set $a = " + kilobytes_300 + "\n$set $b = $a\n$set $c = $b\n$set $d = $c\n$d\n",
+              limits),
+      kilobytes_300 + "\n");
 }
 
 TEST_F(Preprocessor, BoundsTheNotesOnEqualValuesAndWhatTheyQuote) {
@@ -127,7 +128,8 @@ TEST_F(Preprocessor, BoundsTheNotesOnEqualValuesAndWhatTheyQuote) {
 
   const std::string value(5000, 'v');
   Compile("$set $a = " + value + "\n$set $b = " + value + "\n");
-  EXPECT_THAT(run_.console(), HasSubstr("(which is: " + value.substr(0, 1024) + " [3976 more bytes])"));
+  EXPECT_THAT(run_.console(),
+              HasSubstr("(which is: " + value.substr(0, 1024) + " [3976 more bytes])"));
 }
 
 TEST_F(Preprocessor, ReportsFilesThatItCannotUse) {
