@@ -46,7 +46,7 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   const std::optional<int> code = WholeWord<int>(values);
   if (!code) {
     diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index, ": its code couldn't be read\n",
-               line, "\n");
+               Quoted(line), "\n");
   }
   entry.code = *code;
   entry.name = values.Word().value_or("");
@@ -55,7 +55,7 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
     const std::optional<double> number = WholeWord<double>(values);
     if (!number) {
       diag.Fatal(ErrorCode::kTableEntry, "Soil table code ", entry.code,
-                 ": some values couldn't be read\n", line, "\n");
+                 ": some values couldn't be read\n", Quoted(line), "\n");
     }
     *value = *number;
   }
@@ -114,7 +114,7 @@ class SoilBlockReader {
   void ReadHead() {
     const std::string_view block = keys_.text();
     if (!keys_.Has(kBlockMethod)) {
-      diag_.Fatal(ErrorCode::kTableEntry, "soil table definition method unknown ", block);
+      diag_.Fatal(ErrorCode::kTableEntry, "soil table definition method unknown ", Quoted(block));
     }
     Scanner head(block);
     const std::optional<int> code = head.Int();

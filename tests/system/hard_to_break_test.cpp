@@ -94,6 +94,27 @@ TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
   }
 }
 
+TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
+  Scenario scenario;
+  scenario.AppendToSection("zone_grid", std::string(1 << 20, 'w') + " $undefined");
+  // The line is indented by one blank in the message.
+  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n " + std::string(1023, 'w') + " ["));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
+}
+
+TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
+  Scenario scenario;
+  std::string symbols;
+  for (int i = 0; i < 2000; ++i) symbols += Concat("$set $v", i, " = same/file.txt\n");
+  scenario.AppendToSection("zone_grid", symbols);
+  const ProgramResult result = scenario.Run();
+  ASSERT_TRUE(Succeeded(result));
+  // 2000 symbols make 1,999,000 pairs, of which the first 100 are shown.
+  EXPECT_THAT(result.console, HasSubstr("symbol $v0 is the same as symbol $v1,"));
+  EXPECT_THAT(result.console, HasSubstr("1998900 more pairs of symbols have the same content"));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 64 * 1024);
+}
+
 /// A river that writes every kind of file.
 class FullDisk : public ::testing::Test {
  protected:
