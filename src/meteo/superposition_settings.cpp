@@ -113,8 +113,8 @@ class BlockReader {
       diag.Debug("\nerror reading weights for regions in ", module_.name(), "\nentity: ", name_,
                  "\nregion ", rank + 1, ": The sum of all weights is not 1.0 but ", sum, " \n");
       diag.Fatal(ErrorCode::kSuperpositionWeights, "[", module_.name(), "] ", name_,
-                 ": the weights of region ", module_.context().regions[rank].code,
-                 " add up to ", sum, "; expected 1");
+                 ": the weights of region ", module_.context().regions[rank].code, " add up to ",
+                 sum, "; expected 1");
     }
   }
 
@@ -130,8 +130,8 @@ class BlockReader {
   [[noreturn]] void RefuseEntity(ErrorCode code, std::string_view what,
                                  const auto&... pieces) const {
     DiagStream& diag = module_.diag();
-    diag.Debug("\nerror reading ", what, " in ", module_.name(), " entity: ", name_,
-               ", inputgrid ", input_, "\n", pieces...);
+    diag.Debug("\nerror reading ", what, " in ", module_.name(), " entity: ", name_, ", inputgrid ",
+               input_, "\n", pieces...);
     diag.Fatal(code, "[", module_.name(), "] ", name_, ", input grid ", input_, ": ", pieces...);
   }
 

@@ -67,8 +67,8 @@ TEST(Setup, ASoilBlockRefusesANumberThatIsNotFiniteAndTakesAWordForZero) {
        {"FCap = nan;", "mSB = inf;", "suction = -1e999;", "MacroDepth = NAN;",
         "GrainSizeDist = 0.5 0.5 nan 0 0 0 0;", "Par_tau = 0.5 inf;"}) {
     scenario.SetSection("soil_table", block(keys));
-    EXPECT_TRUE(FailedWith(scenario.Run(), 29,
-                           "Soil table code 1: some values couldn't be read\n{ method"))
+    EXPECT_TRUE(
+        FailedWith(scenario.Run(), 29, "Soil table code 1: some values couldn't be read\n{ method"))
         << keys;
   }
 }

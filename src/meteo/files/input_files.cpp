@@ -82,8 +82,8 @@ void InputFiles::StationDatesDiffer() const {
                 ", HH=", date.hour);
   }
   diag_.Debug("");
-  diag_.Fatal(ErrorCode::kStationFilesDiffer, input_name_, ": the station files ",
-              values_->path(), " and ", gradients_->path(),
+  diag_.Fatal(ErrorCode::kStationFilesDiffer, input_name_, ": the station files ", values_->path(),
+              " and ", gradients_->path(),
               " must have the same rows, but one ends before the other or their dates differ: ",
               DateText(values_->date()), " and ", DateText(gradients_->date()));
 }

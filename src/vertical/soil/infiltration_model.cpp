@@ -30,10 +30,10 @@ infiltrationsmodellklasse::infiltrationsmodellklasse(RunContext& context,
   if (!IsOn()) {
     diag().Write(Level::kError,
                  "------------ Fehler in der Steuerdatei! ----------------\n"
-                "Das Infiltrationsmodell kann nur ausgefuehrt werden, wenn\n"
-                "auch das Bodenmodell ausgefuehrt wird. Da hier das Bodenmodell\n"
-                "nicht ausgefuehrt werden soll, kann das Modell nicht ordentlich\n"
-                "abgearbeitet werden. Ende...");
+                 "Das Infiltrationsmodell kann nur ausgefuehrt werden, wenn\n"
+                 "auch das Bodenmodell ausgefuehrt wird. Da hier das Bodenmodell\n"
+                 "nicht ausgefuehrt werden soll, kann das Modell nicht ordentlich\n"
+                 "abgearbeitet werden. Ende...");
     diag().Fatal(ErrorCode::kInfiltrationWithoutSoil, "[", kName,
                  "] is on, but [soil_model] is off; the infiltration needs the soil model");
   }
