@@ -25,6 +25,7 @@ namespace brumo {
 namespace {
 
 /// Grids have a message of their own; this is for tables, lists and the contents of files.
+constexpr std::size_t kBytesPerMegabyte = 1 << 20;
 constexpr std::string_view kNoMemoryMessage =
     "memory allocation error in ModellApplication: no memory is left for a table or a file";
 
@@ -36,14 +37,19 @@ void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase
     return;
   } catch (const Failure& failure) {
     code = failure.code();
-  } catch (const MatrixAllocationError&) {
+    if (!failure.unreported_cause().empty()) diag.Write(Level::kFatal, failure.unreported_cause());
+  } catch (const MatrixAllocationError& error) {
     diag.Write(Level::kFatal, "memory allocation error 2 in matrix()");
+    diag.Write(Level::kFatal, "there is no memory for a grid of ", error.cells, " cells (",
+               error.cells * sizeof(double) / kBytesPerMegabyte, " MB)");
     code = ErrorCode::kMatrixAllocation;
   } catch (const std::bad_alloc&) {
     diag.Write(Level::kFatal, kNoMemoryMessage);
     code = ErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     diag.Write(Level::kFatal, "unexpected failure: ", error.what());
+  } catch (...) {
+    diag.Write(Level::kFatal, "unexpected failure of an unknown kind");
   }
   diag.Fatal(code, closing_line);
 }
@@ -174,15 +180,23 @@ void ModellApplication::BuildWeatherCheck() {
 }
 
 int ModellApplication::run() {
+  Date date = kNoDate;
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
     RunWithTeam(*context_.domain, [&] {
       do {
         if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
-        RunTimeStep(modules_->meteo->GetCurrentDate());
+        date = modules_->meteo->GetCurrentDate();
+        RunTimeStep(date);
       } while (modules_->meteo->ReadNextTimeStep());
     });
   });
-  return static_cast<int>(GetCtrlCState());
+  const CtrlCState state = GetCtrlCState();
+  // The run is complete, but its exit code is not 0, and a forecasting system must learn why.
+  if (state == CtrlCState::kPressed) {
+    diag().Write(Level::kError, "Ctrl-C was pressed during the last step, of ", DateText(date),
+                 ", too late for the menu: the run is complete, and ends with code 1");
+  }
+  return static_cast<int>(state);
 }
 
 void ModellApplication::RunTimeStep(const Date& date) {
@@ -241,11 +255,20 @@ void ModellApplication::WriteGridsAndPoints(const Date& date) {
 
 void ModellApplication::AnswerCtrlC() {
   const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
+  const Date date = modules_->meteo->GetCurrentDate();
   if (choice == CtrlCChoice::kAbort) {
-    diag().Fail(Level::kWarning, ErrorCode::kKilledByUser,
-                "program manually killed by pressing Ctrl-C and selecting 2!");
+    diag().Warning("program manually killed by pressing Ctrl-C and selecting 2!");
+    diag().Fatal(ErrorCode::kKilledByUser, "the run was aborted before the step of ",
+                 DateText(date),
+                 " through choice 2 of the Ctrl-C menu: the rows that it had buffered and its "
+                 "state are not written");
   }
-  if (choice == CtrlCChoice::kEndAfterStep) EndAfterThisStep();
+  if (choice == CtrlCChoice::kEndAfterStep) {
+    diag().Write(Level::kError, "the run ends after the step of ", DateText(date),
+                 " through choice 1 of the Ctrl-C menu: its outputs and its state end there, and "
+                 "its exit code is 99");
+    EndAfterThisStep();
+  }
   if (choice == CtrlCChoice::kFlush) FlushOnRequest();
   SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
   InstallCtrlCHandler();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace brumo {
 
@@ -113,16 +115,21 @@ enum class ErrorCode {
   kPointOutside = 1008,
 };
 
-/// Ends a run. Its message has been written already: see `DiagStream::Fatal`.
+/// Ends a run. Its message has been written already (see `DiagStream::Fatal`), unless it is
+/// `unreported_cause`: code without a diagnostics stream, such as an equation, leaves it to the
+/// run control to write.
 class Failure : public std::exception {
  public:
-  explicit Failure(ErrorCode code) : code_(code) {}
+  explicit Failure(ErrorCode code, std::string unreported_cause = {})
+      : code_(code), unreported_cause_(std::move(unreported_cause)) {}
 
   ErrorCode code() const { return code_; }
+  const std::string& unreported_cause() const { return unreported_cause_; }
   const char* what() const noexcept override { return "the run has failed"; }
 
  private:
   ErrorCode code_;
+  std::string unreported_cause_;
 };
 
 }  // namespace brumo

@@ -144,6 +144,10 @@ TEST_F(CtrlC, Answer1MakesTheNextStepTheEndOfTheRun) {
   program_->PressCtrlC();  // too late to count
   const ProgramResult result = program_->Finish();
   ASSERT_TRUE(FailedWith(result, 99, "end of simulation reached successfully!"));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"),
+              HasSubstr("level=\"1\" description= \"the run ends after the step of " +
+                        DateText(scenario_.StepDates().at(steps)) +
+                        " through choice 1 of the Ctrl-C menu"));
   EXPECT_EQ(Count(result.console, kNotice), 1);
   EXPECT_THAT(result.console, Not(HasSubstr("grids were not written")));
   EXPECT_THAT(Scenario::Outputs(), Contains(Key("state.txt")));
@@ -159,14 +163,21 @@ TEST_F(CtrlC, Answer2StopsAtOnceAndWritesNothingMore) {
   program_->Type("2\n");
   const ProgramResult result = program_->Finish();
   EXPECT_EQ(result.exit_code, 98);
+  const std::string date = DateText(scenario_.StepDates().at(steps));
   EXPECT_THAT(result.console,
               EndsWith("program manually killed by pressing Ctrl-C and selecting 2!\n"
+                       "the run was aborted before the step of " +
+                       date +
+                       " through choice 2 of the Ctrl-C menu: the rows that it had buffered and "
+                       "its state are not written\n"
                        "Exception in Modellapplication::run() caught!\n"
                        "Execption 98 caught at top level!\n"
                        "Program aborted with exit code 98\n"));
   EXPECT_EQ(Count(result.console, kProgress), steps);
   EXPECT_THAT(FileText("Brumo_Diag.xml"),
-              ::testing::ContainsRegex("level=\"2\"[^>]*manually killed.*</Diag>\n$"));
+              ::testing::ContainsRegex("level=\"2\"[^>]*manually killed[^\n]*\n"
+                                       "[^\n]*level=\"0\"[^>]*aborted before the step of " +
+                                       date));
   ExpectSameFiles(Scenario::Outputs(), before);
 }
 
@@ -196,6 +207,9 @@ TEST(CtrlCInTheLastStep, IsNotedOnceAndOnlyChangesTheExitCode) {
   program.PressCtrlC();
   const ProgramResult result = program.Finish();
   EXPECT_TRUE(FailedWith(result, 1, "end of simulation reached successfully!"));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"),
+              HasSubstr("level=\"1\" description= \"Ctrl-C was pressed during the last step, of "
+                        "1.1.2001 24. h, too late for the menu"));
   EXPECT_EQ(Count(result.console, kNotice), 1);
   EXPECT_EQ(Count(result.console, kQuestion), 0);
   EXPECT_THAT(GridValues("out/rain.asc"), SizeIs(3600));
