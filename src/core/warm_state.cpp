@@ -87,9 +87,9 @@ void PutInPlace(DiagStream& diag, const fs::path& journal, const std::vector<Sta
     AddOnce(directories, draft.target.parent_path());
     if (IdentityOf(draft.target) == draft.identity) continue;
     if (IdentityOf(draft.draft) != draft.identity) {
-      diag.Fatal(ErrorCode::kStateJournal, "the new state cannot be completed: ",
-                 draft.draft.native(), ", the new ", draft.target.native(),
-                 ", is missing (journal ", journal.native(), ")");
+      diag.Fatal(ErrorCode::kStateJournal,
+                 "the new state cannot be completed: ", draft.draft.native(), ", the new ",
+                 draft.target.native(), ", is missing (journal ", journal.native(), ")");
     }
     std::error_code error;
     fs::rename(draft.draft, draft.target, error);
@@ -119,9 +119,9 @@ void PutInPlace(DiagStream& diag, const fs::path& journal, const std::vector<Sta
 void CompleteJournal(DiagStream& diag, const fs::path& journal) {
   const std::optional<std::string> text = ReadFile(journal);
   if (!text) {
-    diag.Fatal(ErrorCode::kStorageFileOpen, "cannot read ", journal.native(),
-               ", the journal of a run that was stopped while it replaced its state: ",
-               SystemReason());
+    diag.Fatal(
+        ErrorCode::kStorageFileOpen, "cannot read ", journal.native(),
+        ", the journal of a run that was stopped while it replaced its state: ", SystemReason());
   }
   const std::optional<std::vector<StateDraft>> drafts = ParseJournal(*text);
   if (!drafts) {

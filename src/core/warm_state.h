@@ -56,7 +56,7 @@ class WarmState {
 
   DiagStream& diag_;
   std::vector<StateDraft> drafts_;
-  int next_number_ = 1;    // of a draft
+  int next_number_ = 1;     // of a draft
   bool committed_ = false;  // the drafts belong to the journal then
 };
 

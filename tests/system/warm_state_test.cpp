@@ -24,9 +24,9 @@ using ::testing::StartsWith;
 constexpr const char* kStrace = "/usr/bin/strace";
 
 /// The calls at which a kill can leave the files of the state in another shape.
-constexpr const char* kFileCalls[] = {"openat", "write",    "fsync",     "fdatasync", "close",
-                                      "rename", "renameat", "renameat2", "unlink",    "unlinkat",
-                                      "fchmod"};
+constexpr const char* kFileCalls[] = {"openat", "write",    "fsync",    "fdatasync",
+                                      "close",  "rename",   "renameat", "renameat2",
+                                      "unlink", "unlinkat", "fchmod"};
 
 /// Two subbasins with snow, soil storages and a channel that delays, in hourly steps. The state is
 /// read from the folder that it is written to, as in a chain of forecasts. `Write` makes
@@ -38,8 +38,8 @@ class ForecastChain {
     river_.SetRain({{0, 4, 6, 1, 0, 2}, {3, 0, 5}});
     river_.AddMeteo("temperature", {-3, -1, 2, 4, 1, -2, 3});
     SwitchOnSnowModel(river_, {{1, 2}});
-    river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues(20000, 3) + ")", 1,
-                       "100 101 1 1"});
+    river_.SetRouting(
+        {"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues(20000, 3) + ")", 1, "100 101 1 1"});
     river_.SetSection("output_interval",
                       "24\n0\n1\n0\nWriteAsciiGrids = 1\nDefaultOutputDirectory = out/\n"
                       "InitialStateDirectory = out/");
@@ -77,7 +77,8 @@ class ForecastChain {
 
 /// The shell's exit code of `command`, run with its output in "console.txt".
 int RunShell(const std::string& command) {
-  const int status = std::system(Concat("OMP_NUM_THREADS=1 ", command, " >console.txt 2>&1").c_str());
+  const int status =
+      std::system(Concat("OMP_NUM_THREADS=1 ", command, " >console.txt 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -138,9 +139,9 @@ TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
     for (int number = count.before_end + 1; number <= count.total; ++number) {
       SCOPED_TRACE(Concat("killed at ", call, " number ", number, " of ", count.total));
       CopyFolder("old", "out");
-      const int killed = RunControlFile(
-          "middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call, " -e inject=", call,
-                               ":signal=KILL:when=", number));
+      const int killed =
+          RunControlFile("middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call,
+                                              " -e inject=", call, ":signal=KILL:when=", number));
       kills += killed != 0 ? 1 : 0;
       const int code = RunControlFile("last.ctl");
       if (code != 0) {
@@ -198,9 +199,10 @@ TEST(WarmState, ALeftoverDraftGoesWithTheNextRunAndABrokenJournalStopsIt) {
   const std::string target = fs::absolute("out/state.txt");
   PutFile(journal, Concat("brumo: drafts and the files they replace\n1", '\0', "2", '\0',
                           fs::absolute(leftover).native(), '\0', target, '\0', "end\n"));
-  EXPECT_TRUE(FailedWith(river.Run(), 71,
-                         Concat("the new state cannot be completed: ", fs::absolute(leftover).native(),
-                                ", the new ", target, ", is missing")));
+  EXPECT_TRUE(
+      FailedWith(river.Run(), 71,
+                 Concat("the new state cannot be completed: ", fs::absolute(leftover).native(),
+                        ", the new ", target, ", is missing")));
   PutFile(journal, "brumo: drafts and the files they replace\n");
   EXPECT_TRUE(FailedWith(river.Run(), 71, "is damaged, so that state cannot be completed"));
 }
