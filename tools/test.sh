@@ -8,7 +8,7 @@ source tools/packages.sh
 preset=${1:-release}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-require_packages g++ make cmake libgtest-dev libgmock-dev
+require_packages g++ make cmake libgtest-dev libgmock-dev strace
 cmake --preset "$preset" "${@:2}"
 cmake --build --preset "$preset" --parallel "$jobs"
 ctest --preset "$preset" --parallel "$jobs"

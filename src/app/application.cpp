@@ -319,7 +319,10 @@ int ModellApplication::ClearMemory() {
     diag().Debug("free memory ...");
     FlushAtEnd();
     ReleaseModules();
-    if (!context_.storage_content.Write(diag(), context_.settings)) {
+    if (context_.storage_content.Write(diag(), context_.settings, context_.warm_state)) {
+      context_.warm_state.Commit(context_.settings);
+    } else {
+      context_.warm_state.Discard();
       exit_code = static_cast<int>(ErrorCode::kWrite);
     }
     diag().Debug("o.k.");

@@ -77,6 +77,7 @@ enum class ErrorCode {
   kCellSize = 66,
   kStationMesh = 70,
   kStorageContent = 71,
+  kStateJournal = 71,
   kRoutingStateMismatch = 72,
   kStationFilesDiffer = 73,
   kNoCellAreas = 74,

@@ -177,6 +177,13 @@ TEST_F(FullDisk, UnderTheStateEndsTheRunWithACodeAndLeavesTheOldOne) {
     EXPECT_THAT(result.console, HasSubstr("\nProgram aborted with exit code 18\n"));
     EXPECT_EQ(river_.Discharge(2).size(), 4u);
     EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
+    EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(::testing::StartsWith(".brumo-"))));
+    // Found by a forecasting system that reads only the errors.
+    EXPECT_THAT(FileText("Brumo_Diag.xml"),
+                ContainsRegex("level=\"1\"[^\n]*the state of this run is not kept, since "
+                              "out/state.txt cannot be written"));
+    // Its end-of-run grids are of the state too, so they are not put in place either.
+    EXPECT_FALSE(std::filesystem::exists("out/sd.grd"));
   };
   // A step of 9000 sub-intervals makes the routing's section longer than the 16 kB allowed.
   river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() + ")", 1, "100 101 1 9000"});
