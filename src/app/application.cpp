@@ -153,7 +153,7 @@ void ModellApplication::BuildRouting() {
   routing.InitLakeGrids();
   if (!routing.IsOn()) return;
   routing.SetRunoffInputs(soil.GetSubbasinRunoff());
-  routing.InitializeRouting();
+  routing.InitializeRouting([&] { return AnswerCtrlCWhileFilling(); });
   routing.ReadStorageContents(soil.storage_settings());
   routing.SetInitialised(true);
 }
@@ -175,6 +175,10 @@ void ModellApplication::BuildWeatherCheck() {
 
 int ModellApplication::run() {
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
+    if (ends_after_first_step_) {
+      EndAfterThisStep();
+      SetCtrlCState(CtrlCState::kEnding);
+    }
     RunWithTeam(*context_.domain, [&] {
       do {
         if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
@@ -240,15 +244,29 @@ void ModellApplication::WriteGridsAndPoints(const Date& date) {
 }
 
 void ModellApplication::AnswerCtrlC() {
+  const CtrlCChoice choice = AskCtrlC();
+  if (choice == CtrlCChoice::kEndAfterStep) EndAfterThisStep();
+  if (choice == CtrlCChoice::kFlush) FlushOnRequest();
+  SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
+  InstallCtrlCHandler();
+}
+
+/// Before the first step nothing is buffered, and the run that is to end has not begun.
+bool ModellApplication::AnswerCtrlCWhileFilling() {
+  const CtrlCChoice choice = AskCtrlC();
+  ends_after_first_step_ = choice == CtrlCChoice::kEndAfterStep;
+  SetCtrlCState(CtrlCState::kRunning);
+  InstallCtrlCHandler();
+  return !ends_after_first_step_;
+}
+
+CtrlCChoice ModellApplication::AskCtrlC() {
   const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
   if (choice == CtrlCChoice::kAbort) {
     diag().Fail(Level::kWarning, ErrorCode::kKilledByUser,
                 "program manually killed by pressing Ctrl-C and selecting 2!");
   }
-  if (choice == CtrlCChoice::kEndAfterStep) EndAfterThisStep();
-  if (choice == CtrlCChoice::kFlush) FlushOnRequest();
-  SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
-  InstallCtrlCHandler();
+  return choice;
 }
 
 void ModellApplication::EndAfterThisStep() {
