@@ -97,15 +97,10 @@ void Channel::AppendState(std::vector<double>& values) const {
   }
 }
 
-int Channel::RowOf(double flow, Lookup& last) const {
-  if (flow != last.flow) last = {.flow = flow, .row = table_.TableIndex(flow)};
-  return last.row;
-}
-
-int Channel::EntryPosition(int sub_channel, double flow) {
+int Channel::EntryPosition(int sub_channel, double flow) const {
   // A segment is as long as the lowest flow needs. Flood plains can make a flow slower still, and
   // water that entered beyond the segment would never arrive.
-  const int delay = std::min(delays_[RowOf(flow, entry_lookup_)], delays_.front());
+  const int delay = std::min(delays_[table_.TableIndex(flow)], delays_.front());
   return sub_channel * SegmentLength() + resolution_.sub_intervals + delay;
 }
 
@@ -129,10 +124,10 @@ void Channel::Translate(int sub_channel, std::span<double> series) {
 }
 
 /// Two linear storages side by side, for the main channel and for the flood plains.
-void Channel::Retain(SubChannel& sub_channel, std::span<double> series) {
+void Channel::Retain(SubChannel& sub_channel, std::span<double> series) const {
   const double a = main_recession_;
   const double b = plain_recession_;
-  const double f = table_.rows()[RowOf(MaxOfSubintervals(series), split_lookup_)].plain_share;
+  const double f = table_.rows()[table_.TableIndex(MaxOfSubintervals(series))].plain_share;
   const double f_before = sub_channel.qvzuq;
   for (std::size_t m = 0; m < series.size(); ++m) {
     const double inflow = series[m];

@@ -1,7 +1,6 @@
 // Flood routing in one channel: translation in a delay line, retention in linear storages.
 #pragma once
 
-#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,17 +73,9 @@ class Channel {
  private:
   double CountSubChannels() const;
   int SegmentLength() const { return resolution_.sub_intervals + delays_.front(); }
-  /// Most sub-channels see the flows of the one before, and a lookup takes a logarithm.
-  struct Lookup {
-    double flow = std::numeric_limits<double>::quiet_NaN();
-    int row = 0;
-  };
-
-  /// The table's row for `flow`, unless it is that of the `last` lookup.
-  int RowOf(double flow, Lookup& last) const;
-  int EntryPosition(int sub_channel, double flow);
+  int EntryPosition(int sub_channel, double flow) const;
   void Translate(int sub_channel, std::span<double> series);
-  void Retain(SubChannel& sub_channel, std::span<double> series);
+  void Retain(SubChannel& sub_channel, std::span<double> series) const;
 
   std::string name_;
   ChannelParams params_;
@@ -98,8 +89,6 @@ class Channel {
   std::vector<double> delay_line_;  // one segment per sub-channel
   std::vector<SubChannel> sub_channels_;
   bool dry_ = false;
-  Lookup entry_lookup_;  // for the delay
-  Lookup split_lookup_;  // for the flood plains' share
 };
 
 }  // namespace brumo
