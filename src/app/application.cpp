@@ -159,7 +159,7 @@ void ModellApplication::BuildRouting() {
   routing.InitLakeGrids();
   if (!routing.IsOn()) return;
   routing.SetRunoffInputs(soil.GetSubbasinRunoff());
-  routing.InitializeRouting();
+  routing.InitializeRouting([&] { return AnswerCtrlCWhileFilling(); });
   routing.ReadStorageContents(soil.storage_settings());
   routing.SetInitialised(true);
 }
@@ -182,6 +182,10 @@ void ModellApplication::BuildWeatherCheck() {
 int ModellApplication::run() {
   Date date = kNoDate;
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
+    if (ends_after_first_step_) {
+      EndAfterThisStep();
+      SetCtrlCState(CtrlCState::kEnding);
+    }
     RunWithTeam(*context_.domain, [&] {
       do {
         if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
@@ -254,6 +258,23 @@ void ModellApplication::WriteGridsAndPoints(const Date& date) {
 }
 
 void ModellApplication::AnswerCtrlC() {
+  const CtrlCChoice choice = AskCtrlC();
+  if (choice == CtrlCChoice::kEndAfterStep) EndAfterThisStep();
+  if (choice == CtrlCChoice::kFlush) FlushOnRequest();
+  SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
+  InstallCtrlCHandler();
+}
+
+/// Before the first step nothing is buffered, and the run that is to end has not begun.
+bool ModellApplication::AnswerCtrlCWhileFilling() {
+  const CtrlCChoice choice = AskCtrlC();
+  ends_after_first_step_ = choice == CtrlCChoice::kEndAfterStep;
+  SetCtrlCState(CtrlCState::kRunning);
+  InstallCtrlCHandler();
+  return !ends_after_first_step_;
+}
+
+CtrlCChoice ModellApplication::AskCtrlC() {
   const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
   const Date date = modules_->meteo->GetCurrentDate();
   if (choice == CtrlCChoice::kAbort) {
@@ -267,11 +288,8 @@ void ModellApplication::AnswerCtrlC() {
     diag().Write(Level::kError, "the run ends after the step of ", DateText(date),
                  " through choice 1 of the Ctrl-C menu: its outputs and its state end there, and "
                  "its exit code is 99");
-    EndAfterThisStep();
   }
-  if (choice == CtrlCChoice::kFlush) FlushOnRequest();
-  SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
-  InstallCtrlCHandler();
+  return choice;
 }
 
 void ModellApplication::EndAfterThisStep() {
