@@ -263,6 +263,9 @@ TEST_F(CtrlCWhileFilling, Answer2StopsTheSetUp) {
   EXPECT_EQ(result.exit_code, 98);
   EXPECT_THAT(result.console,
               EndsWith("program manually killed by pressing Ctrl-C and selecting 2!\n"
+                       "the run was aborted before the step of 1.1.2001 1. h through choice 2 of "
+                       "the Ctrl-C menu: the rows that it had buffered and its state are not "
+                       "written\n"
                        "exceptions in ModellApplication::init() caught!\n"
                        "Execption 98 caught at top level!\n"
                        "Program aborted with exit code 98\n"));
