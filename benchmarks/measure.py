@@ -206,7 +206,7 @@ def parse_options():
 def main():
     options = parse_options()
     benchmark = Benchmark(options)
-    rows = [("case", "result (costs are per cell and step)", "target"),
+    rows = [("case", "result (costs per cell and step; s for a whole run)", "target"),
             ("one scalar `std::exp`", f"{benchmark.exp_ns:.2f} ns", "")]
     for name in options.case or CASES:
         rows += CASES[name](benchmark)

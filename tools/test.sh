@@ -8,7 +8,7 @@ source tools/packages.sh
 preset=${1:-release}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-packages=(g++ make cmake libgtest-dev libgmock-dev)
+packages=(g++ make cmake libgtest-dev libgmock-dev strace)
 [[ $preset == clang ]] && packages+=(clang libomp-dev)
 require_packages "${packages[@]}"
 cmake --preset "$preset" "${@:2}"

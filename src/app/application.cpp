@@ -25,6 +25,7 @@ namespace brumo {
 namespace {
 
 /// Grids have a message of their own; this is for tables, lists and the contents of files.
+constexpr std::size_t kBytesPerMegabyte = 1 << 20;
 constexpr std::string_view kNoMemoryMessage =
     "memory allocation error in ModellApplication: no memory is left for a table or a file";
 
@@ -36,14 +37,19 @@ void RunPhase(DiagStream& diag, std::string_view closing_line, const auto& phase
     return;
   } catch (const Failure& failure) {
     code = failure.code();
-  } catch (const MatrixAllocationError&) {
+    if (!failure.unreported_cause().empty()) diag.Write(Level::kFatal, failure.unreported_cause());
+  } catch (const MatrixAllocationError& error) {
     diag.Write(Level::kFatal, "memory allocation error 2 in matrix()");
+    diag.Write(Level::kFatal, "there is no memory for a grid of ", error.cells, " cells (",
+               error.cells * sizeof(double) / kBytesPerMegabyte, " MB)");
     code = ErrorCode::kMatrixAllocation;
   } catch (const std::bad_alloc&) {
     diag.Write(Level::kFatal, kNoMemoryMessage);
     code = ErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     diag.Write(Level::kFatal, "unexpected failure: ", error.what());
+  } catch (...) {
+    diag.Write(Level::kFatal, "unexpected failure of an unknown kind");
   }
   diag.Fatal(code, closing_line);
 }
@@ -153,7 +159,7 @@ void ModellApplication::BuildRouting() {
   routing.InitLakeGrids();
   if (!routing.IsOn()) return;
   routing.SetRunoffInputs(soil.GetSubbasinRunoff());
-  routing.InitializeRouting();
+  routing.InitializeRouting([&] { return AnswerCtrlCWhileFilling(); });
   routing.ReadStorageContents(soil.storage_settings());
   routing.SetInitialised(true);
 }
@@ -174,15 +180,27 @@ void ModellApplication::BuildWeatherCheck() {
 }
 
 int ModellApplication::run() {
+  Date date = kNoDate;
   RunPhase(diag(), "Exception in Modellapplication::run() caught!", [&] {
+    if (ends_after_first_step_) {
+      EndAfterThisStep();
+      SetCtrlCState(CtrlCState::kEnding);
+    }
     RunWithTeam(*context_.domain, [&] {
       do {
         if (GetCtrlCState() == CtrlCState::kPressed) AnswerCtrlC();
-        RunTimeStep(modules_->meteo->GetCurrentDate());
+        date = modules_->meteo->GetCurrentDate();
+        RunTimeStep(date);
       } while (modules_->meteo->ReadNextTimeStep());
     });
   });
-  return static_cast<int>(GetCtrlCState());
+  const CtrlCState state = GetCtrlCState();
+  // The run is complete, but its exit code is not 0, and a forecasting system must learn why.
+  if (state == CtrlCState::kPressed) {
+    diag().Write(Level::kError, "Ctrl-C was pressed during the last step, of ", DateText(date),
+                 ", too late for the menu: the run is complete, and ends with code 1");
+  }
+  return static_cast<int>(state);
 }
 
 void ModellApplication::RunTimeStep(const Date& date) {
@@ -240,15 +258,38 @@ void ModellApplication::WriteGridsAndPoints(const Date& date) {
 }
 
 void ModellApplication::AnswerCtrlC() {
-  const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
-  if (choice == CtrlCChoice::kAbort) {
-    diag().Fail(Level::kWarning, ErrorCode::kKilledByUser,
-                "program manually killed by pressing Ctrl-C and selecting 2!");
-  }
+  const CtrlCChoice choice = AskCtrlC();
   if (choice == CtrlCChoice::kEndAfterStep) EndAfterThisStep();
   if (choice == CtrlCChoice::kFlush) FlushOnRequest();
   SetCtrlCState(choice == CtrlCChoice::kEndAfterStep ? CtrlCState::kEnding : CtrlCState::kRunning);
   InstallCtrlCHandler();
+}
+
+/// Before the first step nothing is buffered, and the run that is to end has not begun.
+bool ModellApplication::AnswerCtrlCWhileFilling() {
+  const CtrlCChoice choice = AskCtrlC();
+  ends_after_first_step_ = choice == CtrlCChoice::kEndAfterStep;
+  SetCtrlCState(CtrlCState::kRunning);
+  InstallCtrlCHandler();
+  return !ends_after_first_step_;
+}
+
+CtrlCChoice ModellApplication::AskCtrlC() {
+  const CtrlCChoice choice = AskCtrlCMenu(diag(), std::cin);
+  const Date date = modules_->meteo->GetCurrentDate();
+  if (choice == CtrlCChoice::kAbort) {
+    diag().Warning("program manually killed by pressing Ctrl-C and selecting 2!");
+    diag().Fatal(ErrorCode::kKilledByUser, "the run was aborted before the step of ",
+                 DateText(date),
+                 " through choice 2 of the Ctrl-C menu: the rows that it had buffered and its "
+                 "state are not written");
+  }
+  if (choice == CtrlCChoice::kEndAfterStep) {
+    diag().Write(Level::kError, "the run ends after the step of ", DateText(date),
+                 " through choice 1 of the Ctrl-C menu: its outputs and its state end there, and "
+                 "its exit code is 99");
+  }
+  return choice;
 }
 
 void ModellApplication::EndAfterThisStep() {
@@ -296,7 +337,10 @@ int ModellApplication::ClearMemory() {
     diag().Debug("free memory ...");
     FlushAtEnd();
     ReleaseModules();
-    if (!context_.storage_content.Write(diag(), context_.settings)) {
+    if (context_.storage_content.Write(diag(), context_.settings, context_.warm_state)) {
+      context_.warm_state.Commit(context_.settings);
+    } else {
+      context_.warm_state.Discard();
       exit_code = static_cast<int>(ErrorCode::kWrite);
     }
     diag().Debug("o.k.");

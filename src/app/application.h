@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ctrl_c_menu.h"
 #include "core/date.h"
 #include "core/memory_handling.h"
 #include "core/run_context.h"
@@ -44,6 +45,10 @@ class ModellApplication : public memory_handling {
   void WriteGridsAndPoints(const Date& date);
 
   void AnswerCtrlC();
+  /// Tells whether the filling of the channels goes on.
+  bool AnswerCtrlCWhileFilling();
+  /// Fails on the answer that ends the program at once.
+  CtrlCChoice AskCtrlC();
   void EndAfterThisStep();
 
   /// The two occasions flush in a different order.
@@ -54,6 +59,7 @@ class ModellApplication : public memory_handling {
 
   RunContext context_;
   std::unique_ptr<Modules> modules_;
+  bool ends_after_first_step_ = false;  // as Ctrl-C cut the filling short
 };
 
 }  // namespace brumo

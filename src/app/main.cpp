@@ -69,11 +69,14 @@ int Main(const CommandLine& command_line) {
     return RunAll(*diag, command_line);
   } catch (const Failure& failure) {
     code = failure.code();
+    if (!failure.unreported_cause().empty()) report(failure.unreported_cause());
   } catch (const std::bad_alloc&) {
     report("memory allocation error: no memory is left");
     code = ErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     report("unexpected failure: ", error.what());
+  } catch (...) {
+    report("unexpected failure of an unknown kind");
   }
   const int exit_code = static_cast<int>(code);
   report("Execption ", exit_code, " caught at top level!");

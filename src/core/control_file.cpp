@@ -30,7 +30,7 @@ template <typename Value>
 Value SectionReader::Accept(const std::optional<Value>& value, std::string_view caption) {
   if (!value) {
     diag_->Debug("--> In .\n  Next line in Brumo control file: ");
-    diag_->Debug(scanner_.Word().value_or(""));
+    diag_->Debug(Quoted(scanner_.Word().value_or("")));
     ControlFileError(*diag_, caption, module_name_);
   }
   scanner_.RestOfLine();

@@ -51,4 +51,14 @@ IgnoreCtrlC::~IgnoreCtrlC() {
   }
 }
 
+NoteCtrlC::NoteCtrlC() {
+  SetCtrlCState(CtrlCState::kRunning);
+  InstallCtrlCHandler();
+}
+
+NoteCtrlC::~NoteCtrlC() {
+  SetCtrlCState(CtrlCState::kNoRun);
+  DefaultCtrlCAction();
+}
+
 }  // namespace brumo

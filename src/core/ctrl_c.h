@@ -29,4 +29,14 @@ class IgnoreCtrlC {
   Afterwards afterwards_;
 };
 
+/// Lets a long piece of the set-up take note of a press, as a run does, while it lives; it then
+/// reads `GetCtrlCState` now and then. Afterwards a press has its default effect again.
+class NoteCtrlC {
+ public:
+  NoteCtrlC();
+  ~NoteCtrlC();
+  NoteCtrlC(const NoteCtrlC&) = delete;
+  NoteCtrlC& operator=(const NoteCtrlC&) = delete;
+};
+
 }  // namespace brumo

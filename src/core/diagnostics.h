@@ -27,13 +27,11 @@ class DiagStream {
   DiagStream(const DiagStream&) = delete;
   DiagStream& operator=(const DiagStream&) = delete;
 
-  /// Reports why the run cannot go on, and ends it.
+  /// Reports why the run cannot go on, and ends it. Where a failure has a message of another level
+  /// as well, this one comes last and names the cause, so that a diagnostics file kept at ERROR
+  /// level still says why the run ended.
   [[noreturn]] void Fatal(ErrorCode code, const auto&... pieces) {
-    Fail(Level::kFatal, code, pieces...);
-  }
-  /// As `Fatal`, for the few failures that are reported at another level.
-  [[noreturn]] void Fail(Level level, ErrorCode code, const auto&... pieces) {
-    Write(level, pieces...);
+    Write(Level::kFatal, pieces...);
     throw Failure(code);
   }
 

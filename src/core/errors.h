@@ -2,6 +2,8 @@
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace brumo {
 
@@ -75,6 +77,7 @@ enum class ErrorCode {
   kCellSize = 66,
   kStationMesh = 70,
   kStorageContent = 71,
+  kStateJournal = 71,
   kRoutingStateMismatch = 72,
   kStationFilesDiffer = 73,
   kNoCellAreas = 74,
@@ -113,16 +116,21 @@ enum class ErrorCode {
   kPointOutside = 1008,
 };
 
-/// Ends a run. Its message has been written already: see `DiagStream::Fatal`.
+/// Ends a run. Its message has been written already (see `DiagStream::Fatal`), unless it is
+/// `unreported_cause`: code without a diagnostics stream, such as an equation, leaves it to the
+/// run control to write.
 class Failure : public std::exception {
  public:
-  explicit Failure(ErrorCode code) : code_(code) {}
+  explicit Failure(ErrorCode code, std::string unreported_cause = {})
+      : code_(code), unreported_cause_(std::move(unreported_cause)) {}
 
   ErrorCode code() const { return code_; }
+  const std::string& unreported_cause() const { return unreported_cause_; }
   const char* what() const noexcept override { return "the run has failed"; }
 
  private:
   ErrorCode code_;
+  std::string unreported_cause_;
 };
 
 }  // namespace brumo

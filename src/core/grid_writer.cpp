@@ -10,12 +10,10 @@
 namespace brumo {
 namespace {
 
-OutputFile Create(DiagStream& diag, const std::string& path, const std::string& open_message) {
-  return {diag,
-          {.path = path,
-           .on_open = {ErrorCode::kGridCreate, open_message},
-           .on_close = {ErrorCode::kGridClose, "error closing " + path}},
-          OutputFile::Mode::kCreate};
+OutputTarget Target(const std::string& path, std::string open_message) {
+  return {.path = path,
+          .on_open = {ErrorCode::kGridCreate, std::move(open_message)},
+          .on_close = {ErrorCode::kGridClose, "error closing " + path}};
 }
 
 void MaskRow(const Domain& domain, int row, Matrix& values) {
@@ -95,12 +93,12 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
     if (!IsFiniteIn(format, value)) NotFiniteError(diag_, path, "the sum or spread of its cells");
   }
 
-  OutputFile file = Create(
-      diag_, path,
-      Concat("error creating ", path, " for writing in ", ascii ? "text" : "binary", " mode."));
-  file.Write(EncodeGridHeader(header, format));
-  for (const std::string& row : rows) file.Write(row);
-  file.Close();
+  const std::string head = EncodeGridHeader(header, format);
+  std::vector<std::string_view> pieces = {head};
+  pieces.insert(pieces.end(), rows.begin(), rows.end());
+  WriteFile(Target(path, Concat("error creating ", path, " for writing in ",
+                                ascii ? "text" : "binary", " mode.")),
+            pieces);
 }
 
 void GridWriter::WriteStack(std::string_view name, const Stack& stack) const {
@@ -125,11 +123,19 @@ void GridWriter::WriteStack(std::string_view name, const Stack& stack) const {
       }
     }
   }
-  WriteFile(diag_,
-            {.path = path,
-             .on_open = {ErrorCode::kGridCreate, "error opening " + path},
-             .on_close = {ErrorCode::kGridClose, "error closing " + path}},
-            OutputFile::Mode::kCreate, bytes);
+  const std::string_view pieces[] = {bytes};
+  WriteFile(Target(path, "error opening " + path), pieces);
+}
+
+void GridWriter::WriteFile(const OutputTarget& target,
+                           std::span<const std::string_view> pieces) const {
+  if (state_) {
+    state_->Write(target, pieces);
+    return;
+  }
+  OutputFile file(diag_, target, OutputFile::Mode::kCreate);
+  for (const std::string_view piece : pieces) file.Write(piece);
+  file.Close();
 }
 
 GridFormat GridWriter::BinaryFormat() const {

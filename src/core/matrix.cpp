@@ -14,9 +14,9 @@ std::vector<double> AllocateCells(std::size_t count, double value) {
     cells.assign(count, value);
     return cells;
   } catch (const std::bad_alloc&) {
-    throw MatrixAllocationError();
+    throw MatrixAllocationError(count);
   } catch (const std::length_error&) {
-    throw MatrixAllocationError();
+    throw MatrixAllocationError(count);
   }
 }
 

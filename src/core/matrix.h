@@ -17,7 +17,10 @@ struct Position {
 };
 
 /// There is no memory for a matrix or a grid. This has an exit code of its own.
-struct MatrixAllocationError : std::bad_alloc {};
+struct MatrixAllocationError : std::bad_alloc {
+  explicit MatrixAllocationError(std::size_t cell_count) : cells(cell_count) {}
+  std::size_t cells;
+};
 
 /// The storage of every matrix and grid.
 std::vector<double> AllocateCells(std::size_t count, double value);

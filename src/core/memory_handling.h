@@ -1,6 +1,9 @@
 // The root of the application and of every module.
 #pragma once
 
+#include <cstddef>
+#include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -34,5 +37,19 @@ class memory_handling {
   std::string name_;
   bool initialised_ = false;
 };
+
+/// Runs `allocate`, which makes `count` items of `item_bytes` each, or `fail`, which ends the run
+/// with code 81, when their bytes are past counting or the memory cannot be had. A length that
+/// costs only memory is bounded by this rule and by no fixed number.
+template <typename Allocate, typename Fail>
+void AllocateOrFail(double count, double item_bytes, Allocate&& allocate, Fail&& fail) {
+  constexpr auto kMostBytes = static_cast<double>(std::numeric_limits<std::ptrdiff_t>::max());
+  if (count * item_bytes > kMostBytes) fail();
+  try {
+    allocate();
+  } catch (const std::bad_alloc&) {
+    fail();
+  }
+}
 
 }  // namespace brumo

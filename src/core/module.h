@@ -71,7 +71,12 @@ class modelobject : public memory_handling {
   // Files, under the input and the output directory.
   Grid ReadGrid(std::string_view file_name, const ReadOptions& options) const;
   Stack ReadStack(std::string_view file_name) const;
-  GridWriter grid_writer() const { return {diag(), settings()}; }
+  /// The files of the last step join the state, which is replaced as a whole at the end.
+  GridWriter grid_writer() const {
+    return {diag(), settings(), time_.ends_run ? &context_.warm_state : nullptr};
+  }
+  /// For the files of the release, which belong to the state too.
+  GridWriter end_of_run_writer() const { return {diag(), settings(), &context_.warm_state}; }
   /// Appends a time-stamped line to the model log.
   void WriteModelLog(std::string_view text) const;
 

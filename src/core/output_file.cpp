@@ -1,22 +1,11 @@
 #include "core/output_file.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
+#include "core/durable_file.h"
+
 namespace brumo {
-namespace {
-
-bool TryWriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file << bytes;
-  file.close();
-  return !file.fail();
-}
-
-}  // namespace
 
 void WriteError(DiagStream& diag, std::string_view path, int detail) {
   diag.Fatal(ErrorCode::kWrite, "write error ", path, " ! (", detail, ")");
@@ -64,12 +53,14 @@ void WriteFile(DiagStream& diag, const OutputTarget& target, OutputFile::Mode mo
 bool TryReplaceFile(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path target = fs::weakly_canonical(path, error);  // A link stays a link.
+  const fs::path target = WrittenPath(path, error);
   if (error) return false;
-  if (fs::is_other(target, error)) return TryWriteFile(target, bytes);  // such as /dev/null
+  const std::string_view pieces[] = {bytes};
+  if (IsSpecialFile(target)) return !WriteWhole(target, pieces, /*sync=*/false).error;
 
-  const fs::path draft = Concat(target.native(), ".", getpid(), ".new");
-  if (TryWriteFile(draft, bytes)) {
+  // The state's drafts count from 1, and this one is gone before the function returns.
+  const fs::path draft = DraftPath(target.parent_path(), 0);
+  if (!WriteWhole(draft, pieces, /*sync=*/true).error) {
     fs::rename(draft, target, error);
     if (!error) return true;
   }

@@ -10,6 +10,7 @@
 #include "core/region_table.h"
 #include "core/run_settings.h"
 #include "core/storage_content_file.h"
+#include "core/warm_state.h"
 #include "core/zonal_statistics.h"
 #include "core/zone_table.h"
 
@@ -17,7 +18,7 @@ namespace brumo {
 
 /// The application owns it and the set-up module fills it. Every later module finds it complete.
 struct RunContext {
-  explicit RunContext(DiagStream& stream) : diag(stream) {}
+  explicit RunContext(DiagStream& stream) : diag(stream), warm_state(stream) {}
 
   DiagStream& diag;
   ControlFile control_file;
@@ -28,6 +29,7 @@ struct RunContext {
   GridTable grids;
   StatisticsTable statistics;
   StorageContentFile storage_content;
+  WarmState warm_state;  // the files of the last step and of the release
 };
 
 }  // namespace brumo

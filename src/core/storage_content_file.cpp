@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/ctrl_c.h"
-#include "core/output_file.h"
 
 namespace brumo {
 
@@ -13,12 +12,14 @@ void StorageContentFile::AddSection(const std::optional<std::string>& file_name,
   text_ += text;
 }
 
-bool StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) const {
+bool StorageContentFile::Write(DiagStream& diag, const RunSettings& settings,
+                               WarmState& state) const {
   if (text_.empty()) return true;
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
   const std::string path = settings.OutputPath(file_name_.value_or("storage.ftz"));
   if (HasNonFiniteNumber(text_)) NotFiniteError(diag, path, "a value of the state");
-  if (TryReplaceFile(path, text_)) return true;
+  const std::optional<std::string> reason = state.TryWrite(path, text_);
+  if (!reason) return true;
   if (file_name_) {
     diag.Warning("couldn´t open file \"", path,
                  "\" \n(model version doesn´t support this feature or write access error)");
@@ -27,6 +28,8 @@ bool StorageContentFile::Write(DiagStream& diag, const RunSettings& settings) co
                  " \n(no filename was given or model version \ndoesn´t support this feature or the "
                  "current user has no write access)");
   }
+  diag.Write(Level::kError, "the state of this run is not kept, since ", path,
+             " cannot be written: ", *reason, ". The state that the run before left stays whole");
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "core/scanner.h"
+#include "core/warm_state.h"
 
 namespace brumo {
 
@@ -37,17 +38,17 @@ struct StorageSettings {
   }
 };
 
-/// Collects the sections while the modules are released, and then replaces the file whole.
+/// Collects the sections while the modules are released, and then adds the file to the state.
 class StorageContentFile {
  public:
   /// `text` is a section with its header line and its closing empty line. Without a `file_name`
   /// it goes to "storage.ftz".
   void AddSection(const std::optional<std::string>& file_name, std::string_view text);
 
-  /// Returns false if the file could not be replaced. That is reported as a warning, and leaves
-  /// the old file as it was; the caller ends the run with a code that is not 0, so that a chain
-  /// of runs does not go on from an old state without a word.
-  [[nodiscard]] bool Write(DiagStream& diag, const RunSettings& settings) const;
+  /// Returns false if the file cannot be written. That is reported as a warning and as an error;
+  /// the caller then leaves the old state as it was and ends the run with a code that is not 0,
+  /// so that a chain of runs does not go on from an old state without a word.
+  [[nodiscard]] bool Write(DiagStream& diag, const RunSettings& settings, WarmState& state) const;
 
  private:
   std::optional<std::string> file_name_;

@@ -99,6 +99,19 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
+std::string Quoted(std::string_view text) { return Quoted(text, text.size()); }
+
+std::string Quoted(std::string_view start, std::size_t whole_size) {
+  if (whole_size <= kMostQuotedBytes) return std::string(start);
+  const auto continues_character = [&](std::size_t at) {
+    return at < start.size() && (static_cast<unsigned char>(start[at]) & 0xC0U) == 0x80U;
+  };
+  std::size_t shown = std::min(kMostQuotedBytes, start.size());
+  // A UTF-8 character has at most three bytes after its first.
+  for (int back = 0; back < 3 && shown > 0 && continues_character(shown); ++back) --shown;
+  return Concat(start.substr(0, shown), " [", whole_size - shown, " more bytes]");
+}
+
 bool HasNonFiniteNumber(std::string_view text) {
   const auto is_letter = [&](std::size_t at) {
     return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at])) != 0;

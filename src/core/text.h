@@ -42,6 +42,17 @@ inline bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
 
+/// How much of a text from outside a message shows: a whole line of any real file, and no more,
+/// so that a damaged input cannot fill the disk with messages.
+inline constexpr std::size_t kMostQuotedBytes = 1024;
+
+/// `text` as a message shows it: whole if it has at most `kMostQuotedBytes` bytes, else cut there,
+/// before a UTF-8 character that would not fit, and followed by how many bytes are left out.
+std::string Quoted(std::string_view text);
+/// As `Quoted` for a text of `whole_size` bytes of which only the start is at hand. The start must
+/// hold `kMostQuotedBytes + 1` bytes, or the whole text.
+std::string Quoted(std::string_view start, std::size_t whole_size);
+
 /// Whether "nan" or "inf" stands in `text` as a word of its own.
 bool HasNonFiniteNumber(std::string_view text);
 

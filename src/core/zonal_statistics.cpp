@@ -50,10 +50,12 @@ void zonalstatistic::ChooseColumns(std::span<const int> output_list) {
   for (const int code : output_list.first(listed)) {
     const int zone = zones_.ZoneOfCode(code);
     if (zone == 0) {
-      diag_.Fail(Level::kDebug, ErrorCode::kOutputListCode,
-                 "\n\n ------ error ------\n\n there is a code in the output list which no zone "
-                 "exists for (",
-                 code, ")");
+      diag_.Debug(
+          "\n\n ------ error ------\n\n there is a code in the output list which no zone "
+          "exists for (",
+          code, ")");
+      diag_.Fatal(ErrorCode::kOutputListCode, "[output_list] holds the code ", code,
+                  ", which no zone of the statistics file ", rows_.path(), " has");
     }
     if (code_.columns == StatisticsCode::Columns::kListedZones) column_zones_.push_back(zone);
   }

@@ -12,9 +12,11 @@ constexpr int kDecimals = 4;
 
 GridTableEntry& RegisterResult(modelobject& owner, const SuperpositionSettings& settings) {
   if (owner.grids().full()) {
-    owner.diag().Fail(Level::kDebug, ErrorCode::kGridTableFull,
-                      "no free grid anymore, allowed number of grids is ", GridTable::kIndexLimit,
-                      "!");
+    owner.diag().Debug("no free grid anymore, allowed number of grids is ", GridTable::kIndexLimit,
+                       "!");
+    owner.diag().Fatal(ErrorCode::kGridTableFull, owner.name(), " cannot register the grid ",
+                       settings.name, ": the grid table holds no more than ",
+                       GridTable::kIndexLimit);
   }
   const GridOutput& output = settings.result.grid;
   return owner.RegisterGrid({settings.name, output.file_name, output.write_code},

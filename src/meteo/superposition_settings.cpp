@@ -109,10 +109,12 @@ class BlockReader {
       double sum = 0;
       for (const SuperpositionEntity& entity : entities) sum += entity.weights[rank];
       if (std::abs(sum - 1) <= kTolerance) continue;
-      module_.diag().Fail(Level::kDebug, ErrorCode::kSuperpositionWeights,
-                          "\nerror reading weights for regions in ", module_.name(),
-                          "\nentity: ", name_, "\nregion ", rank + 1,
-                          ": The sum of all weights is not 1.0 but ", sum, " \n");
+      DiagStream& diag = module_.diag();
+      diag.Debug("\nerror reading weights for regions in ", module_.name(), "\nentity: ", name_,
+                 "\nregion ", rank + 1, ": The sum of all weights is not 1.0 but ", sum, " \n");
+      diag.Fatal(ErrorCode::kSuperpositionWeights, "[", module_.name(), "] ", name_,
+                 ": the weights of region ", module_.context().regions[rank].code, " add up to ",
+                 sum, "; expected 1");
     }
   }
 
@@ -127,8 +129,10 @@ class BlockReader {
   }
   [[noreturn]] void RefuseEntity(ErrorCode code, std::string_view what,
                                  const auto&... pieces) const {
-    module_.diag().Fail(Level::kDebug, code, "\nerror reading ", what, " in ", module_.name(),
-                        " entity: ", name_, ", inputgrid ", input_, "\n", pieces...);
+    DiagStream& diag = module_.diag();
+    diag.Debug("\nerror reading ", what, " in ", module_.name(), " entity: ", name_, ", inputgrid ",
+               input_, "\n", pieces...);
+    diag.Fatal(code, "[", module_.name(), "] ", name_, ", input grid ", input_, ": ", pieces...);
   }
 
   const SectionReader& section_;

@@ -53,7 +53,7 @@ std::vector<double> ReadKeyDoubleList(const SectionReader& section, const KeyVal
     const std::optional<double> number = scanner.Double();
     if (!number || !scanner.AtEnd()) {
       section.Refuse(ErrorCode::kPointSection, "expected numbers and \";\" after ", key,
-                     ", but found \"", item, "\"");
+                     ", but found \"", Quoted(item), "\"");
     }
     numbers.push_back(*number);
   }

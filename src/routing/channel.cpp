@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/date.h"
 #include "core/numerics.h"
@@ -13,42 +14,54 @@ double MaxOfSubintervals(std::span<const double> series) { return std::ranges::m
 
 }  // namespace
 
-Channel::Channel(DiagStream& diag, std::string_view name, const ChannelParams& params,
+Channel::Channel(DiagStream& diag, std::string name, const ChannelParams& params,
                  const ChannelResolution& resolution)
-    : params_(params.WithDefaults()),
+    : name_(std::move(name)),
+      params_(params.WithDefaults()),
       resolution_(resolution),
       table_(params_, resolution.range, resolution.interval),
       main_recession_(std::exp(-1 / params_.kh)),
       plain_recession_(std::exp(-1 / params_.kv)) {
   for (const StageRow& row : table_.rows()) {
     if (!std::isfinite(row.travel_time)) {
-      diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " has no finite travel time at ",
-                 row.q, " l/s/km^2; check its cross-section and the discharge range");
+      diag.Fatal(ErrorCode::kControlFile, "the channel of ", name_,
+                 " has no finite travel time at ", row.q,
+                 " l/s/km^2; check its cross-section and the discharge range");
     }
   }
-  const int count = CountSubChannels();
+  const double count = CountSubChannels();
   const int steps = resolution.sub_intervals;
   for (const StageRow& row : table_.rows()) {
     delays_.push_back(
         Truncate(row.travel_time / count / resolution.interval * kMinutesPerHour * steps));
   }
-  const double elements = (steps + static_cast<double>(std::ranges::max(delays_))) * count;
-  if (elements > kMostStorageElements) {
-    diag.Fatal(ErrorCode::kControlFile, "the channel of ", name, " needs ", elements,
-               " storage elements (at most ", kMostStorageElements, "): its travel time is ",
-               table_.rows().front().travel_time, " h at ", resolution.range.qmin, " l/s/km^2");
-  }
-  storage_elements_ = Truncate(elements);
-  delay_line_.resize(steps + storage_elements_);
-  sub_channels_.assign(count, {.Qaus = std::vector<double>(steps)});
+  sub_channel_count_ = count;
+  storage_elements_ = std::trunc((steps + static_cast<double>(std::ranges::max(delays_))) * count);
 }
 
-int Channel::CountSubChannels() const {
+double Channel::StorageBytes(int lines) const {
+  const double steps = resolution_.sub_intervals;
+  const double line = (steps + storage_elements_) * sizeof(double);
+  const double sub_channel = sizeof(SubChannel) + steps * sizeof(double);
+  return lines * line + sub_channel_count_ * sub_channel;
+}
+
+void Channel::Allocate() {
+  const int steps = resolution_.sub_intervals;
+  delay_line_.resize(steps + Truncate(storage_elements_));
+  sub_channels_.assign(Truncate(sub_channel_count_), {.Qaus = std::vector<double>(steps)});
+}
+
+/// The smallest count for which the travel times of a sub-channel differ by at most a step.
+double Channel::CountSubChannels() const {
   const double slowest = table_.rows().front().travel_time;
   const double fastest = table_.rows().back().travel_time;
   const double step = resolution_.interval / kMinutesPerHour;
-  int count = 1;
-  while (slowest / count > fastest / count + step && count <= kMostStorageElements) ++count;
+  const auto too_few = [&](double count) { return slowest / count > fastest / count + step; };
+  // Too few, by far more than rounding can change, up to two below the ratio.
+  constexpr double kExactCounts = 9e15;
+  double count = std::clamp(std::floor((slowest - fastest) / step) - 2, 1.0, kExactCounts);
+  while (count < kExactCounts && too_few(count)) ++count;
   return count;
 }
 

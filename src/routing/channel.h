@@ -2,7 +2,7 @@
 #pragma once
 
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -21,18 +21,22 @@ struct ChannelResolution {
 /// varies by at most a step. Flows are in mm per step, one value per sub-interval.
 class Channel {
  public:
-  /// Some 100 times what a reach of 1000 km in steps of a minute needs.
-  static constexpr int kMostStorageElements = 100'000'000;
-
   struct SubChannel {
     std::vector<double> Qaus;  // the outflow of the previous step
     double qvzuq = 0;          // the flood plains' share in the previous step
     int fill_level = 0;        // the position in the delay line just after its last water
   };
 
-  /// Refuses a channel that water never leaves, or too slowly. `name` is for those messages.
-  Channel(DiagStream& diag, std::string_view name, const ChannelParams& params,
+  /// Refuses a channel without a finite travel time. Its size follows from the table, but its
+  /// storages are only made by `Allocate`, once the memory of all channels is known to suffice.
+  /// `name` is for messages.
+  Channel(DiagStream& diag, std::string name, const ChannelParams& params,
           const ChannelResolution& resolution);
+
+  /// The bytes of its storages, with `lines` delay lines of its length.
+  double StorageBytes(int lines = 1) const;
+  /// Expects at most `kMostStorageElements`.
+  void Allocate();
 
   /// Starts with `line_flow` on its way and `flow` in the storages.
   void InitDelayLines(double flow, double line_flow);
@@ -44,7 +48,11 @@ class Channel {
   const wqtab& table() const { return table_; }
   /// Of one sub-channel, in sub-intervals, for a row of the table.
   int delay(int row) const { return delays_[row]; }
-  int storage_elements() const { return storage_elements_; }
+  /// M · (sub-intervals + longest delay), which may be more than can be counted or held.
+  double storage_elements() const { return storage_elements_; }
+  /// As positions in its delay line are ints.
+  static constexpr double kMostStorageElements = 2'147'483'647.0 - 10'000;
+  const std::string& name() const { return name_; }
   double main_recession() const { return main_recession_; }
   double plain_recession() const { return plain_recession_; }
 
@@ -63,19 +71,21 @@ class Channel {
   std::span<const SubChannel> sub_channels() const { return sub_channels_; }
 
  private:
-  int CountSubChannels() const;
+  double CountSubChannels() const;
   int SegmentLength() const { return resolution_.sub_intervals + delays_.front(); }
   int EntryPosition(int sub_channel, double flow) const;
   void Translate(int sub_channel, std::span<double> series);
   void Retain(SubChannel& sub_channel, std::span<double> series) const;
 
+  std::string name_;
   ChannelParams params_;
   ChannelResolution resolution_;
   wqtab table_;
   double main_recession_;
   double plain_recession_;
   std::vector<int> delays_;
-  int storage_elements_ = 0;
+  double sub_channel_count_ = 0;
+  double storage_elements_ = 0;
   std::vector<double> delay_line_;  // one segment per sub-channel
   std::vector<SubChannel> sub_channels_;
   bool dry_ = false;

@@ -115,7 +115,7 @@ AbstractionMode ReadAbstractionMode(ItemScanner& items, int number) {
   for (const auto& [name, mode] : kAbstractionModes) {
     if (word == name) return mode;
   }
-  items.diag().Fatal(ErrorCode::kAbstractionMode, "the modus \"", word,
+  items.diag().Fatal(ErrorCode::kAbstractionMode, "the modus \"", Quoted(word),
                      "\" is not supported for abstraction ", number);
 }
 

@@ -2,7 +2,10 @@
 // and again until its channels and storages carry it.
 #pragma once
 
+#include <chrono>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "routing/outlet.h"
@@ -20,6 +23,9 @@ class NetworkFilling {
   /// Routes every description in order, from the subbasins' own runoff in the network. Returns
   /// false if each one only repeated itself: then so would they in every further pass.
   bool Pass();
+  /// The channel that the water is filling now: the slowest of the first description that has not
+  /// settled yet, or null once all have.
+  const Channel* FillingChannel() const;
 
  private:
   struct Memory {
@@ -37,6 +43,24 @@ class NetworkFilling {
   std::vector<double> inputs_;
   std::vector<double> state_before_;
   std::vector<double> state_after_;
+};
+
+/// Lines that tell how far a long filling has got, written as a run writes its progress lines.
+class FillingProgress {
+ public:
+  FillingProgress(DiagStream& diag, std::string_view module, int passes);
+
+  /// After `done` passes.
+  void Passed(int done, const Channel* filling);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  DiagStream& diag_;
+  std::string module_;
+  int passes_;
+  Clock::time_point start_;
+  Clock::time_point next_line_;
 };
 
 }  // namespace brumo

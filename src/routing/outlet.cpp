@@ -55,6 +55,13 @@ void routingclass::WriteWqTables() const {
   for (const Inflow& inflow : inflows_) inflow.WriteWqTable();
 }
 
+double routingclass::StorageBytes() const {
+  double bytes = 0;
+  for (const Tributary& tributary : tributaries_) bytes += tributary.StorageBytes();
+  for (const Inflow& inflow : inflows_) bytes += inflow.channel().StorageBytes();
+  return bytes;
+}
+
 void routingclass::InitDelayLines() {
   for (Tributary& tributary : tributaries_) tributary.InitDelayLines();
   for (Inflow& inflow : inflows_) inflow.InitDelayLines();

@@ -22,6 +22,8 @@ class routingclass : public modelobject {
   /// grid. The descriptions upstream must have done so before.
   void CheckAreas();
   void WriteWqTables() const;
+  /// What the storages of its channels will take.
+  double StorageBytes() const;
   /// Fills the channels with the network's current flows.
   void InitDelayLines();
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "core/build_info.h"
+#include "core/ctrl_c.h"
 #include "core/input_file.h"
+#include "core/memory_limit.h"
 #include "routing/filling.h"
 #include "routing/transfers.h"
 
@@ -51,6 +53,7 @@ void abflussmodellklasse::BuildOutlets(const RoutingSettings& settings) {
     EnterIntoTopology(outlets_.emplace_back(context(), ParseDescription(diag(), text, limits),
                                             *network_, lakes_));
   }
+  AllocateChannels();
   for (routingclass& outlet : outlets_) {
     outlet.works().InitReservoirs();
     outlet.works().ReadAbstractionRules();
@@ -95,7 +98,38 @@ void abflussmodellklasse::FailWithoutRunoff() const {
                "least precipitation interpolation and soil model\nif discharges are wished.");
 }
 
-void abflussmodellklasse::InitializeRouting() {
+void abflussmodellklasse::AllocateChannels() {
+  double bytes = 0;
+  double largest_state = 0;  // of a description, which the filling copies twice
+  const Channel* largest = nullptr;
+  for (const routingclass& outlet : outlets_) {
+    bytes += outlet.StorageBytes();
+    double state = 0;
+    for (const Channel* channel : outlet.channels()) {
+      state += channel->StorageBytes();
+      if (!largest || channel->storage_elements() > largest->storage_elements()) largest = channel;
+    }
+    largest_state = std::max(largest_state, state);
+  }
+  if (!largest) return;
+  constexpr double kBytesPerMb = 1e6;
+  const double needed = (bytes + 2 * largest_state) / kBytesPerMb;
+  const double held = static_cast<double>(MemoryThatCanBeHeld()) / kBytesPerMb;
+  if (needed > held || largest->storage_elements() > Channel::kMostStorageElements) {
+    diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", name(),
+                 ": the channels need ", Printf("%.0f", needed), " MB for their storage elements, ",
+                 "and ", Printf("%.0f", held), " MB can be held; the largest, ", largest->name(),
+                 ", has ", Printf("%.0f", largest->storage_elements()),
+                 " storage elements, of at most ", Printf("%.0f", Channel::kMostStorageElements),
+                 " in one channel: check its length, slope and AE, and the lowest specific "
+                 "discharge");
+  }
+  for (routingclass& outlet : outlets_) {
+    for (Channel* channel : outlet.channels()) channel->Allocate();
+  }
+}
+
+void abflussmodellklasse::InitializeRouting(const std::function<bool()>& answer_ctrl_c) {
   if (!IsOn()) return;
   network_->StartStep(*runoff_);
   TakeGaugedFlows();
@@ -105,13 +139,21 @@ void abflussmodellklasse::InitializeRouting() {
 
   const int passes = CountPasses();
   diag().Debug("routing the initialization discharges (", passes, " times)");
-  NetworkFilling filling(outlets_);
-  for (int pass = 0; pass < passes; ++pass) {
-    LimitPassWork(passes);
-    network_->StartStep(*runoff_);
-    if (!filling.Pass()) break;  // nor would the passes that are left change anything
-  }
+  FillNetwork(passes, answer_ctrl_c);
   diag().Debug(std::string(passes, '.'));
+}
+
+void abflussmodellklasse::FillNetwork(int passes, const std::function<bool()>& answer_ctrl_c) {
+  NetworkFilling filling(outlets_);
+  FillingProgress progress(diag(), name(), passes);
+  std::optional<NoteCtrlC> ctrl_c;
+  if (answer_ctrl_c) ctrl_c.emplace();
+  for (int pass = 1; pass <= passes; ++pass) {
+    network_->StartStep(*runoff_);
+    if (!filling.Pass()) return;  // nor would the passes that are left change anything
+    if (GetCtrlCState() == CtrlCState::kPressed && !answer_ctrl_c()) return;
+    progress.Passed(pass, filling.FillingChannel());
+  }
 }
 
 /// Enough for low water to get through all descriptions, even if they lie in one line.
@@ -133,21 +175,6 @@ int abflussmodellklasse::CountPasses() const {
                  " h; check the travel times in the wq_table files");
   }
   return Truncate(passes);
-}
-
-void abflussmodellklasse::LimitPassWork(int passes) const {
-  std::int64_t elements = 0;
-  for (const routingclass& outlet : outlets_) {
-    for (const Channel* channel : outlet.channels()) {
-      if (!channel->is_dry()) elements += channel->storage_elements();
-    }
-  }
-  const double work = static_cast<double>(passes) * static_cast<double>(elements);
-  if (work > kMostPassWork) {
-    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ", passes,
-                 " passes over ", elements, " storage elements with water, a work of ", work,
-                 " (at most ", kMostPassWork, "); check the travel times in the wq_table files");
-  }
 }
 
 void abflussmodellklasse::RunTimeStep(const Date& date) {

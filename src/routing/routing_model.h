@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,6 @@ class abflussmodellklasse : public teilmodellklasse {
  public:
   /// The log shows a dot for each pass, so their count is limited even where they cost nothing.
   static constexpr int kMostPasses = 10'000'000;
-  /// Of the passes times the storage elements of the channels that hold water: a chain of 500
-  /// reaches of 30 km in hourly steps asks for about 7e8, and a pass over 1e13 would take days.
-  static constexpr double kMostPassWork = 1e13;
 
   /// Borrows the soil model's `subbasins`, which are null while that is off.
   abflussmodellklasse(RunContext& context, const ZoneTable* subbasins);
@@ -29,8 +27,10 @@ class abflussmodellklasse : public teilmodellklasse {
   void InitLakeGrids() const;
   /// Borrows the soil model's runoff per subbasin, in mm per step.
   void SetRunoffInputs(const ZoneValues* runoff);
-  /// Connects the transfers and fills the network with the flows that it has at the start.
-  void InitializeRouting();
+  /// Connects the transfers and fills the network with the flows that it has at the start. A press
+  /// of Ctrl-C during the filling calls `answer_ctrl_c`, which tells whether the filling goes on;
+  /// without it a press has the effect that it has elsewhere in the set-up.
+  void InitializeRouting(const std::function<bool()>& answer_ctrl_c = {});
   void ReadStorageContents(const StorageSettings& storage);
 
   void RunTimeStep(const Date& date) override;
@@ -49,8 +49,10 @@ class abflussmodellklasse : public teilmodellklasse {
   void EnterIntoTopology(routingclass& outlet);
   void CreateDischargeFile(const StatisticsOutput& output);
   [[noreturn]] void FailWithoutRunoff() const;
+  /// Before they are made, as one channel alone can need more than the machine has.
+  void AllocateChannels();
   int CountPasses() const;
-  void LimitPassWork(int passes) const;
+  void FillNetwork(int passes, const std::function<bool()>& answer_ctrl_c);
   void TakeGaugedFlows();
   void Route(const Date& date);
   void RecordDischarge(const Date& date);

@@ -20,6 +20,8 @@ class Tributary {
   void SetAreaShare(double share) { area_share_ = share; }
 
   void WriteWqTable(DiagStream& diag) const;
+  /// With a delay line for each source.
+  double StorageBytes() const { return channel_.StorageBytes(static_cast<int>(codes_.size())); }
   /// Comes after the areas of all descriptions have been checked.
   void InitDelayLines();
   /// Leaves in `series` what the channel adds to the outlet, in mm per step over the outlet's area.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/input_file.h"
@@ -16,14 +18,13 @@ constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::string_view kDefinitionMark = "$set";
 constexpr std::string_view kJoinMark = "//";
 constexpr std::string_view kRule = "-----------------------------------------------------------";
-
-// A few symbols that double each other, or one that stands for itself, would fill any memory.
-// What the lines take from the symbols is limited, and so is what the definitions hold, which
-// no real control file comes near.
 constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
-constexpr std::size_t kMostInsertedMegabytes = 256;
-constexpr std::size_t kMostDefinedMegabytes = 1024;
 constexpr int kDeepestNesting = 100;
+// What the containers add to a name or a value, in bytes: the tree node, the string and the
+// allocator's bookkeeping, with room to spare, so that many small symbols are counted truly too.
+constexpr std::size_t kEntryBytes = 128;
+// A name in the list of the names of one value, whose room may be twice what it holds.
+constexpr std::size_t kReferenceBytes = 2 * sizeof(std::string_view);
 
 /// Calls `visit(line, number)` for every line, which keeps its line break.
 void ForEachLine(std::string_view text, const auto& visit) {
@@ -34,25 +35,35 @@ void ForEachLine(std::string_view text, const auto& visit) {
   }
 }
 
-/// A comment goes together with the one blank or tab before it.
-std::string CutComment(std::string_view line) {
-  const std::size_t mark = line.find('#');
-  if (mark == kNone) return std::string(line);
-  line = line.substr(0, mark);
-  if (line.ends_with(' ') || line.ends_with('\t')) line.remove_suffix(1);
-  return Concat(line, '\n');
+/// A line as it goes on to the replacement of its symbols.
+struct KeptLine {
+  std::string_view text;
+  bool comment_cut = false;  // Then a line break follows the text.
+};
+
+/// A comment goes together with the one blank or tab before it. A line with "#" in its first
+/// column is dropped, and so is a definition that starts in the first column.
+std::optional<KeptLine> KeptPart(std::string_view line) {
+  if (line.starts_with('#')) return std::nullopt;
+  KeptLine kept = {.text = line};
+  if (const std::size_t mark = line.find('#'); mark != kNone) {
+    kept = {.text = line.substr(0, mark), .comment_cut = true};
+    if (kept.text.ends_with(' ') || kept.text.ends_with('\t')) kept.text.remove_suffix(1);
+  }
+  if (kept.text.starts_with('$') && Contains(kept.text, kDefinitionMark)) return std::nullopt;
+  return kept;
 }
 
-/// Of each run of slashes, an odd one is left, or none.
-std::string RemoveJoinMarks(std::string_view text) {
-  std::string joined;
-  joined.reserve(text.size());
-  for (std::size_t run = text.find('/'); run != kNone; run = text.find('/')) {
-    const std::size_t length = std::min(text.find_first_not_of('/', run), text.size()) - run;
-    joined.append(text.substr(0, run + length % 2));
-    text.remove_prefix(run + length);
+/// Of each run of slashes in `text` from `from` on, an odd one is left, or none.
+void RemoveJoinMarks(std::string& text, std::size_t from) {
+  std::size_t kept = from;
+  for (std::size_t at = from; at < text.size();) {
+    const std::size_t run = std::min(text.find('/', at), text.size());
+    kept = std::copy(text.begin() + at, text.begin() + run, text.begin() + kept) - text.begin();
+    at = std::min(text.find_first_not_of('/', run), text.size());
+    if ((at - run) % 2 == 1) text[kept++] = '/';
   }
-  return joined.append(text);
+  text.resize(kept);
 }
 
 std::string_view SymbolAtStartOf(std::string_view text) {
@@ -69,124 +80,212 @@ bool LooksLikeNumber(const std::string& value) {
   });
 }
 
+/// Receives text with its symbols replaced: all of it, or only as much as a message shows.
+struct Output {
+  std::string& text;
+  std::size_t most_kept = kNone;  // bytes of `text`
+  std::size_t size = 0;           // of all that `text` was given
+
+  void Append(std::string_view piece) {
+    if (text.size() < most_kept) text.append(piece.substr(0, most_kept - text.size()));
+    size += piece.size();
+  }
+};
+
+/// What replacements may still add, and how to word it when they would add more.
+struct Budget {
+  std::size_t left = 0;
+  std::size_t megabytes = 0;
+  std::string what;  // empty: the symbol that the line names
+};
+
 class SymbolTable {
  public:
-  explicit SymbolTable(DiagStream& diag) : diag_(diag) {}
+  SymbolTable(DiagStream& diag, const SymbolLimits& limits)
+      : diag_(diag), limits_(limits), most_held_(limits.most_held_megabytes * kMegabyte) {}
 
-  /// Takes a line of the form "$set $name = value". The first definition of a name holds.
+  /// Takes a line of the form "$set $name = value". The first definition of a name holds, and
+  /// what a later one holds is kept only while it may still meet an equal value.
   void Define(std::string_view line, int line_number) {
     Scanner scanner(line);
-    std::array<std::string, 4> words;
-    for (std::string& word : words) word = scanner.Word().value_or("");
-    const std::string& name = words[1];
-    Budget budget = {.left = kMostDefinedMegabytes * kMegabyte - defined_,
-                     .megabytes = kMostDefinedMegabytes,
-                     .what = Concat("the value of ", name, " makes the symbols hold")};
-    const std::string value =
-        Substitute(words[3].substr(0, words[3].find('#', 1)), line_number, budget);
-    if (!LooksLikeNumber(value)) ReportEqualValues(name, value);
-    if (values_.try_emplace(name, value).second) defined_ += value.size();
+    std::array<std::string_view, 4> words;
+    for (std::string_view& word : words) word = scanner.Word().value_or("");
+    const std::string_view name = words[1];
+    const std::string_view written = words[3].substr(0, words[3].find('#', 1));
+
+    const std::size_t room = most_held_ - held_;
+    Budget budget = {.left = room,
+                     .megabytes = limits_.most_held_megabytes,
+                     .what = Concat("the value of ", Quoted(name), " makes the symbols hold")};
+    const std::size_t size = Measure(written, line_number, budget, "");
+    if (size > room) RefuseHolding(budget, line_number);
+    std::string value;
+    value.reserve(size);
+    Build(value, written);
+
+    const bool is_number = LooksLikeNumber(value);
+    const auto known = values_.find(name);
+    if (known != values_.end() && is_number) return;
+    auto kept = names_by_value_.find(value);
+    const std::size_t cost = (kept == names_by_value_.end() ? value.size() + kEntryBytes : 0) +
+                             (known == values_.end() ? name.size() + kEntryBytes : 0) +
+                             (is_number ? 0 : kReferenceBytes);
+    if (cost > room) RefuseHolding(budget, line_number);
+    held_ += cost;
+
+    if (kept == names_by_value_.end()) kept = names_by_value_.try_emplace(std::move(value)).first;
+    const std::string_view held_name =
+        known != values_.end() ? known->first
+                               : values_.try_emplace(std::string(name), kept->first).first->first;
+    if (is_number) return;
+    ReportEqualValues(kept->second, held_name, kept->first);
+    kept->second.push_back(held_name);
   }
 
-  /// Only here do replacements count towards the limit on the size of the compiled file.
-  std::string SubstituteSymbols(std::string_view text, int line_number) {
-    Budget budget = {.left = kMostInsertedMegabytes * kMegabyte - inserted_,
-                     .megabytes = kMostInsertedMegabytes};
-    std::string result = Substitute(text, line_number, budget);
-    inserted_ = kMostInsertedMegabytes * kMegabyte - budget.left;
-    return result;
+  /// The size of a line with its symbols replaced. Only here do replacements count towards the
+  /// limit on what they add to the compiled file.
+  std::size_t MeasureLine(std::string_view text, int line_number) {
+    const std::size_t most = limits_.most_inserted_megabytes * kMegabyte;
+    Budget budget = {.left = most - inserted_, .megabytes = limits_.most_inserted_megabytes};
+    // The message about an undefined symbol shows its line indented.
+    const std::size_t size = Measure(text, line_number, budget, " ");
+    inserted_ = most - budget.left;
+    return size;
+  }
+
+  /// Appends `text` with its symbols replaced and its join marks removed, once `Measure` has
+  /// found that it can be done.
+  void Build(std::string& out, std::string_view text) {
+    if (Contains(text, kDefinitionMark)) {
+      out += text;
+      return;
+    }
+    const std::size_t start = out.size();
+    Output all = {.text = out};
+    Budget unlimited = {.left = kNone};
+    AppendReplaced(all, text, 0, unlimited, "", 0);
+    RemoveJoinMarks(out, start);
+  }
+
+  void ReportLeftOutNotes() const {
+    if (notes_left_out_ == 0) return;
+    diag_.Info(notes_left_out_, " more pairs of symbols have the same content; ",
+               "their notes are left out.");
   }
 
  private:
-  /// What replacements may still add, and how to word it when they would add more.
-  struct Budget {
-    std::size_t left = 0;
-    std::size_t megabytes = 0;
-    std::string what;  // empty: the symbol that the line names
-  };
-
-  std::string Substitute(std::string_view text, int line_number, Budget& budget) {
-    if (Contains(text, kDefinitionMark)) return std::string(text);
-    std::string result;
-    AppendReplaced(result, text, line_number, budget, "", 0);
-    return RemoveJoinMarks(result);
+  /// The size of `text` with its symbols replaced, before its join marks are removed. Fails for an
+  /// undefined symbol, and before the values add more than `budget` allows. `indent` comes before
+  /// the text in the message about an undefined symbol.
+  std::size_t Measure(std::string_view text, int line_number, Budget& budget,
+                      std::string_view indent) {
+    if (Contains(text, kDefinitionMark)) return text.size();
+    std::string shown(indent);
+    Output measured = {
+        .text = shown, .most_kept = indent.size() + kMostQuotedBytes + 1, .size = indent.size()};
+    AppendReplaced(measured, text, line_number, budget, "", 0);
+    return measured.size - indent.size();
   }
 
   /// `outer` is the symbol of the line or the definition within whose value the work is.
-  void AppendReplaced(std::string& result, std::string_view text, int line_number, Budget& budget,
+  void AppendReplaced(Output& out, std::string_view text, int line_number, Budget& budget,
                       std::string_view outer, int depth) {
     for (std::size_t mark = text.find('$'); mark != kNone; mark = text.find('$')) {
-      result += text.substr(0, mark);
+      out.Append(text.substr(0, mark));
       text.remove_prefix(mark);
       const auto symbol = values_.find(SymbolAtStartOf(text));
       if (symbol == values_.end()) {
+        const std::string treated = Concat(out.text, text.substr(0, kMostQuotedBytes + 1));
         diag_.Fatal(ErrorCode::kControlFile, "\n", kRule,
                     "\npossible error in control file!\nundefined symbol at line ", line_number,
-                    ":\n", result, text, "\n\n", kRule, "\n");
+                    ":\n", Quoted(treated, out.size + text.size()), "\n\n", kRule, "\n");
       }
       const auto& [name, value] = *symbol;
       const std::string_view grown = outer.empty() ? std::string_view(name) : outer;
       if (depth == kDeepestNesting) {
         diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number,
-                    ": the replacement of ", grown, " never ends");
+                    ": the replacement of ", Quoted(grown), " never ends");
       }
       if (value.size() > budget.left) {
-        diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number, ": ",
-                    budget.what.empty()
-                        ? Concat("the replacement of ", grown, " makes the symbols add")
-                        : budget.what,
-                    " more than ", budget.megabytes, " MB");
+        if (budget.what.empty()) {
+          budget.what = Concat("the replacement of ", Quoted(grown), " makes the symbols add");
+        }
+        RefuseHolding(budget, line_number);
       }
       budget.left -= value.size();
-      AppendReplaced(result, value, line_number, budget, grown, depth + 1);
+      AppendReplaced(out, value, line_number, budget, grown, depth + 1);
       text.remove_prefix(name.size());
     }
-    result += text;
+    out.Append(text);
+  }
+
+  [[noreturn]] void RefuseHolding(const Budget& budget, int line_number) const {
+    diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number, ": ",
+                budget.what, " more than ", budget.megabytes, " MB");
   }
 
   /// Two symbols for one file name are often a slip that makes one output overwrite another.
-  void ReportEqualValues(const std::string& name, const std::string& value) {
-    std::vector<std::string>& names = names_of_value_[value];
-    for (const std::string& earlier : names) {
+  void ReportEqualValues(std::span<const std::string_view> earlier_names, std::string_view name,
+                         std::string_view value) {
+    const std::size_t shown =
+        std::min(earlier_names.size(), limits_.most_equal_value_notes - notes_shown_);
+    for (const std::string_view earlier : earlier_names.first(shown)) {
       diag_.Info("\n------------------------ WARNING --------------------------",
-                 "\npossible error in control file!\ncontent of symbol ", earlier,
-                 " is the same as symbol ", name, ", \n (which is: ", value,
+                 "\npossible error in control file!\ncontent of symbol ", Quoted(earlier),
+                 " is the same as symbol ", Quoted(name), ", \n (which is: ", Quoted(value),
                  ").\nthis may lead to collusions!\n", kRule, "\n");
     }
-    names.push_back(name);
+    notes_shown_ += shown;
+    notes_left_out_ += earlier_names.size() - shown;
   }
 
   DiagStream& diag_;
-  std::map<std::string, std::string, std::less<>> values_;
-  std::map<std::string, std::vector<std::string>> names_of_value_;
+  SymbolLimits limits_;
+  std::size_t most_held_;
+  // Every value that a definition gave, once, with the names that gave it unless it is a number.
+  std::map<std::string, std::vector<std::string_view>, std::less<>> names_by_value_;
+  std::map<std::string, std::string_view, std::less<>> values_;  // by name, its first definition
+  std::size_t held_ = 0;      // by the two maps, in bytes; never more than `most_held_`
   std::size_t inserted_ = 0;  // into the compiled file
-  std::size_t defined_ = 0;   // the values of all symbols
+  std::size_t notes_shown_ = 0;
+  std::size_t notes_left_out_ = 0;
 };
 
-std::string Compile(DiagStream& diag, std::string_view source) {
-  SymbolTable symbols(diag);
+std::string Compile(DiagStream& diag, std::string_view source, const SymbolLimits& limits) {
+  SymbolTable symbols(diag, limits);
   ForEachLine(source, [&](std::string_view line, int number) {
     if (!line.starts_with('#') && Contains(line, kDefinitionMark)) symbols.Define(line, number);
   });
+  symbols.ReportLeftOutNotes();
 
-  std::string compiled;
+  // Measuring first finds every fault before memory is taken, and lets the compiled text be made
+  // in one buffer of its final size.
+  std::size_t size = 0;
   ForEachLine(source, [&](std::string_view line, int number) {
-    if (line.starts_with('#')) return;
-    // The message about an undefined symbol shows its line indented.
-    const std::string treated = symbols.SubstituteSymbols(" " + CutComment(line), number);
-    if (!treated.starts_with(" $")) compiled.append(treated, 1);
+    if (const std::optional<KeptLine> kept = KeptPart(line)) {
+      size += symbols.MeasureLine(kept->text, number) + (kept->comment_cut ? 1 : 0);
+    }
+  });
+  std::string compiled;
+  compiled.reserve(size);
+  ForEachLine(source, [&](std::string_view line, int) {
+    if (const std::optional<KeptLine> kept = KeptPart(line)) {
+      symbols.Build(compiled, kept->text);
+      if (kept->comment_cut) compiled += '\n';
+    }
   });
   return compiled;
 }
 
 }  // namespace
 
-ControlFile CompileControlFile(DiagStream& diag, const std::string& path) {
+ControlFile CompileControlFile(DiagStream& diag, const std::string& path,
+                               const SymbolLimits& limits) {
   diag.Debug("compiling symbols in control file ", path);
   const std::optional<std::string> source = ReadTextFile(path);
   if (!source) diag.Fatal(ErrorCode::kControlFileOpen, "error opening ", path);
 
-  ControlFile compiled = {.name = path + "_0.$$$", .text = Compile(diag, *source)};
+  ControlFile compiled = {.name = path + "_0.$$$", .text = Compile(diag, *source, limits)};
   WriteFile(diag,
             {.path = compiled.name,
              .on_open = {ErrorCode::kControlFileOpen, "error opening " + compiled.name},

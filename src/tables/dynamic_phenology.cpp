@@ -179,9 +179,11 @@ void DynamicPhenology::AdvanceCell(int landuse_index, const PhenologyGrids& grid
   for (int i = 0; i < start_time_count_; ++i) (*grids.start_times)[i][cell] = start_times[i];
 }
 
-void DynamicPhenology::WriteStartTimes(int layer, std::string_view suffix) const {
+void DynamicPhenology::WriteStartTimes(int layer, std::string_view suffix,
+                                       bool at_end_of_run) const {
   if (const GridTableEntry* entry = layers_[layer - 1].start_times) {
-    module_.grid_writer().WriteStack(Concat(entry->file_name, suffix), entry->stack);
+    const GridWriter writer = at_end_of_run ? module_.end_of_run_writer() : module_.grid_writer();
+    writer.WriteStack(Concat(entry->file_name, suffix), entry->stack);
   }
 }
 

@@ -26,7 +26,8 @@ class DynamicPhenology {
   void DynamicPhenologyDay(int day);
 
   /// Writes the start times of a layer, if there are any, with `suffix` after their file name.
-  void WriteStartTimes(int layer, std::string_view suffix) const;
+  /// Those of the end of the run belong to its state.
+  void WriteStartTimes(int layer, std::string_view suffix, bool at_end_of_run) const;
 
  private:
   struct Layer {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "tables/season.h"
 
 namespace brumo {
@@ -20,7 +21,12 @@ double LanduseEntry::GetAlbedoForDay(int julian_day, const Site& site) const {
 
 int JulianDay(const Date& date) {
   const std::int64_t day = std::int64_t{date.day} + DayOfYear(0, date.month, IsLeapYear(date.year));
-  if (day < 0 || day > kFixPointYear) throw Failure(ErrorCode::kJulianDay);
+  if (day < 0 || day > kFixPointYear) {
+    throw Failure(ErrorCode::kJulianDay,
+                  Concat("the date ", DateText(date), " falls on day ", day,
+                         " of its year, where the land use expects 0 to ", kFixPointYear,
+                         "; check the dates of the meteorological files and of [model_time]"));
+  }
   return static_cast<int>(day);
 }
 

@@ -25,7 +25,7 @@ class EntryReader {
 
   [[noreturn]] void Fail() const {
     diag_.Fatal(ErrorCode::kTableEntry, "landuse table code ", entry_.code,
-                ": some values couldn't be read\n", text_);
+                ": some values couldn't be read\n", Quoted(text_));
   }
   [[noreturn]] void FailBecause(const auto&... reason) const {
     diag_.Write(Level::kFatal, reason...);

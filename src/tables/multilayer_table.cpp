@@ -28,7 +28,7 @@ MultilayerLanduseEntry ReadBlock(DiagStream& diag, std::string_view block, int i
                                .LayerCodes = ReadLayerCodes(keys.Value(kLayersKey).value_or(""))};
   if (!code || entry.LayerCodes.empty()) {
     diag.Fatal(ErrorCode::kMultilayerEntry, "multilayer_landuse_table code ", entry.code,
-               ": some parameters couldn't be read\n", block);
+               ": some parameters couldn't be read\n", Quoted(block));
   }
   entry.k_extinct = ReadBlockDouble(keys, "k_extinct", entry.k_extinct);
   entry.LAI_scale = ReadBlockDouble(keys, "LAI_scale", entry.LAI_scale);

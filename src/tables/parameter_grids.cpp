@@ -64,7 +64,7 @@ void ParameterGrids::WriteStartGrids(int layer) const {
                            "SurfaceCanopyResistance", "SurfaceIntercepResistance"}) {
     write(Concat(name, layer));
   }
-  if (phenology_) phenology_->WriteStartTimes(layer, "_Start");
+  if (phenology_) phenology_->WriteStartTimes(layer, "_Start", /*at_end_of_run=*/false);
   if (layer == 1) write(kEvaporationResistanceName);
   write(Concat("RoughnessLength", layer));
 }
@@ -137,7 +137,7 @@ void ParameterGrids::RequestVegetationBalance() const {
 }
 
 void ParameterGrids::WriteFinalStartTimes() const {
-  if (phenology_) phenology_->WriteStartTimes(1, "_End");
+  if (phenology_) phenology_->WriteStartTimes(1, "_End", /*at_end_of_run=*/true);
 }
 
 }  // namespace brumo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace brumo {
 namespace {
@@ -18,7 +19,12 @@ double Progress(double from, double to, double x) {
 }  // namespace
 
 Segment MonthlySegment(const Date& date) {
-  if (date.month < 1 || date.month > kDecember) throw Failure(ErrorCode::kMonth);
+  if (date.month < 1 || date.month > kDecember) {
+    throw Failure(ErrorCode::kMonth,
+                  Concat("the date ", DateText(date), " has the month ", date.month,
+                         ", where the land use expects 1 to 12; check the dates of the "
+                         "meteorological files and of [model_time]"));
+  }
   const bool second_half = date.day >= kMidMonth;
   const int lower = second_half ? date.month : date.month - 1;
   const double length = MonthLength(lower == 0 ? kDecember : lower, IsLeapYear(date.year));

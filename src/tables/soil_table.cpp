@@ -20,6 +20,10 @@ constexpr double kMmPerHourInOneMPerSecond = 3600000;
 constexpr double kLnOfLeastConductivity = -27.631;  // ln(1e-12)
 constexpr double kGrainSizeTolerance = 0.0001;
 
+/// Neither form of an entry takes a number that is not finite, such as `nan`, `inf` or `1e999`:
+/// the soil would be read with a hole in it, or a block would take it as no number and so as 0.
+bool IsRefused(const std::optional<double>& number) { return number && !std::isfinite(*number); }
+
 /// The next word, if the whole of it is a number: "3OO" is not read as 3.
 template <typename Number>
 std::optional<Number> WholeWord(Scanner& values) {
@@ -30,13 +34,13 @@ std::optional<Number> WholeWord(Scanner& values) {
   if constexpr (std::is_integral_v<Number>) {
     number = item.Int();
   } else {
-    number = item.Double();
+    number = item.AnyDouble();
   }
   return item.AtEnd() ? number : std::nullopt;
 }
 
 /// Values that are missing at the end of the line stay 0, and so does all of a blank line. A value
-/// that is there must be a finite number, or the soil would be read with a gap in it.
+/// that is there must be a number from its first character to its last.
 SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   SoilTypeEntry entry;
   entry.code = index;
@@ -46,16 +50,16 @@ SoilTypeEntry ReadOneLine(DiagStream& diag, std::string_view line, int index) {
   const std::optional<int> code = WholeWord<int>(values);
   if (!code) {
     diag.Fatal(ErrorCode::kTableEntry, "Soil table entry ", index, ": its code couldn't be read\n",
-               line, "\n");
+               Quoted(line), "\n");
   }
   entry.code = *code;
   entry.name = values.Word().value_or("");
   for (double* value : {&entry.FCap, &entry.mSB, &entry.ksat_topmodel, &entry.suction}) {
     if (is_missing()) break;
     const std::optional<double> number = WholeWord<double>(values);
-    if (!number) {
+    if (!number || IsRefused(number)) {
       diag.Fatal(ErrorCode::kTableEntry, "Soil table code ", entry.code,
-                 ": some values couldn't be read\n", line, "\n");
+                 ": some values couldn't be read\n", Quoted(line), "\n");
     }
     *value = *number;
   }
@@ -90,18 +94,28 @@ class SoilBlockReader {
                 ": some values couldn't be read\n", keys_.text());
   }
 
+  /// The number that `values` starts with; nothing if it starts with a word that is no number.
+  std::optional<double> Number(Scanner& values) const {
+    const std::optional<double> number = values.AnyDouble();
+    if (IsRefused(number)) Fail();
+    return number;
+  }
+
+  /// A value that is no number counts as 0.
   double Real(std::string_view key, double absent) const {
-    return ReadBlockDouble(keys_, key, absent);
+    if (!keys_.Has(key)) return absent;
+    Scanner value = keys_.Scan(key);
+    return Number(value).value_or(0);
   }
 
   /// One value per horizon, spread over its layers. The last value serves all further horizons.
   std::vector<double> PerLayer(std::string_view key) const {
     Scanner values = keys_.Scan(key, Occurrence::kLast);
-    if (!Scanner(values).Double()) Fail();
+    if (Scanner first = values; !Number(first)) Fail();
     std::vector<double> list(1);
     double value = 0;
     for (const int layers : profile_.LayersPerHorizon) {
-      value = values.Double().value_or(value);
+      value = Number(values).value_or(value);
       list.insert(list.end(), layers, value);
     }
     list[0] = list[1];
@@ -114,7 +128,7 @@ class SoilBlockReader {
   void ReadHead() {
     const std::string_view block = keys_.text();
     if (!keys_.Has(kBlockMethod)) {
-      diag_.Fatal(ErrorCode::kTableEntry, "soil table definition method unknown ", block);
+      diag_.Fatal(ErrorCode::kTableEntry, "soil table definition method unknown ", Quoted(block));
     }
     Scanner head(block);
     const std::optional<int> code = head.Int();
@@ -155,7 +169,7 @@ class SoilBlockReader {
   void ReadGrainSizeDist() {
     auto& fractions = profile_.GrainSizeDist;
     Scanner values = keys_.Scan("GrainSizeDist");
-    for (double& fraction : fractions) fraction = values.Double().value_or(0);
+    for (double& fraction : fractions) fraction = Number(values).value_or(0);
 
     const auto require = [&](bool holds, std::string_view rule) {
       if (holds) return;

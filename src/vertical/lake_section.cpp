@@ -54,9 +54,11 @@ std::optional<LakeBeds> ReadLakeBeds(const modelobject& module) {
   if (!section) return std::nullopt;
   const int method = section->ReadValue<int>("initialization method for ");
   if (!IsInitialization(method)) {
-    module.diag().Fail(Level::kDebug, ErrorCode::kLakeInitialization, "\n",
-                       WrongInitialization("saturation,\nif the cell is marked as lake and POND is "
-                                           "> 0. Also, the groudwater level\nwill be set to 0."));
+    module.diag().Debug(
+        "\n", WrongInitialization("saturation,\nif the cell is marked as lake and POND is "
+                                  "> 0. Also, the groudwater level\nwill be set to 0."));
+    section->Refuse(ErrorCode::kLakeInitialization, "the initialization method is ", method,
+                    "; expected 1 or 2");
   }
   module.GetGridIndex("ponding_storage_top");  // The other modules fall back on it.
   return LakeBeds{&module.GetGrid(kLakeCodes), &module.GetGrid("max_ponding_storage"),

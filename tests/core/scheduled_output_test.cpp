@@ -33,6 +33,7 @@ class WriteCodes : public ::testing::Test {
     run_.settings().end = kSteps[4];
     double value = 0;
     for (const Date& date : kSteps) Step(entry, date, ++value);
+    run_.EndRun();
   }
 
   /// Every file written, with the value of its first catchment cell.
@@ -112,6 +113,7 @@ TEST_F(WriteCodes, AStackHasAShortDatedNameAndLendsItsFirstLayerToTheSums) {
   entry.stack = {Grid(run_.domain(), 9), Grid(run_.domain(), 2)};
   RunOverNewYear(entry);
   module_.OutputStack(entry);
+  run_.EndRun();
   EXPECT_THAT(Written(), ::testing::Contains("firnstack.sum=10"));
   EXPECT_EQ(GridValues("out/firn20130101.024").size(), 8u);
 }

@@ -34,6 +34,7 @@ TEST(StepOutputs, CollectsStatisticsAndWriteCodeSumsBlockByBlock) {
     outputs.Finish();
   }
   module.FlushStatistics();
+  run.EndRun();
   EXPECT_THAT(GridValues("out/snow.sum"), ElementsAre(kNo, 6, kNo, 12));  // 1 + 2 + 3, twice that
   EXPECT_THAT(GridValues("out/snow.min"), ElementsAre(0, 1, kNo, 2));
   EXPECT_THAT(GridValues("out/snow.max"), ElementsAre(0, 3, kNo, 6));
@@ -61,6 +62,7 @@ TEST(StepOutputs, SumAndRecordTheFirstLayerOfAStack) {
     outputs.CollectAndFinish();
   }
   module.FlushStatistics();
+  run.EndRun();
   EXPECT_THAT(GridValues("out/start.sum"), ElementsAre(kNo, 14, kNo, 14));
   std::vector<double> means;
   for (const TableRow& row : TableRows("start.txt")) means.push_back(row.values.back());
@@ -137,6 +139,7 @@ TEST(StepOutputs, GiveTheFilesOfRecordingGridByGrid) {
       }
     }
     module.FlushStatistics();
+    run.EndRun();
     std::vector<std::vector<double>> files;
     for (const TableRow& row : TableRows(name + ".txt")) files.push_back(row.values);
     for (const char* kind : {".sum", ".min", ".max"}) files.push_back(GridValues(name + kind));

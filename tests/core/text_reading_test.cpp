@@ -83,6 +83,20 @@ TEST(Text, BuildsFileNames) {
   EXPECT_EQ(SubStrInPlace(text, 1, 2), "bcd");
 }
 
+TEST(Text, QuotesAtMostAKilobyteAndCutsNoCharacter) {
+  const std::string a(1023, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {a + "b", a + "b"},
+      {a + "bc", a + "b [1 more bytes]"},
+      {a + "\u00e9", a + " [2 more bytes]"},       // the 2 bytes of é straddle the cut
+      {a + "b\u20ac", a + "b [3 more bytes]"},     // € starts right after it
+      {a + "\U0001F30A!", a + " [5 more bytes]"},  // a character of 4 bytes
+  };
+  for (const auto& [text, quote] : cases) EXPECT_EQ(Quoted(text), quote) << text.size();
+  EXPECT_EQ(Quoted(a + "bc", 5000), a + "b [3976 more bytes]");
+}
+
 TEST(KeyValueReader, FindsKeysAsPlainText) {
   const KeyValueReader block("x { max_depth = 3; depth = 1, 2\n 4; name = a;b }");
   EXPECT_EQ(block.Int("depth"), 3);

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -75,15 +74,13 @@ bool IsWellFormed(std::string_view xml) {
   return true;
 }
 
-/// The closing lines of a failed run are FATAL too, but do not say what is wrong. They are enough
-/// for the codes whose cause is reported at another level.
-bool NamesACause(std::string_view xml, int exit_code) {
-  constexpr std::array kReportedOtherwise = {1, 47, 73, 134, 135, 211};
-  if (std::ranges::count(kReportedOtherwise, exit_code) > 0) return Contains(xml, "level=\"0\"");
+/// Whether a FATAL or ERROR entry says what is wrong, as a system that keeps the diagnostics file
+/// at ERROR level needs. The closing lines of a failed run are FATAL too, but do not.
+bool NamesACause(std::string_view xml) {
   Scanner entries(xml);
   while (const std::optional<std::string_view> line = entries.Line()) {
-    if (Contains(*line, "level=\"0\"") && !Contains(*line, " caught") &&
-        !Contains(*line, "Program aborted")) {
+    const bool is_urgent = Contains(*line, "level=\"0\"") || Contains(*line, "level=\"1\"");
+    if (is_urgent && !Contains(*line, " caught") && !Contains(*line, "Program aborted")) {
       return true;
     }
   }
@@ -131,7 +128,7 @@ std::string Judge(int status, const Files& inputs, const fs::path& directory) {
                                                 : CheckOutputs(inputs, directory);
   }
   if (WIFSIGNALED(status)) return Concat("crash at the end, signal ", WTERMSIG(status));
-  return NamesACause(xml, WEXITSTATUS(status)) ? "" : "failure without a FATAL message";
+  return NamesACause(xml) ? "" : "failure without a FATAL or ERROR message that names its cause";
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(Channel, SharesAFloodWithItsPlainsAndRetainsThatPartLonger) {
   const ChannelParams params = {
       .kv = 2, .Bh = 10, .Bv = 50, .Th = 1, .Mh = 30, .Mv = 15, .slope = 0.01, .L = 1, .AE = 600};
   Channel channel(run.diag(), "test", params, Hourly(1));
+  channel.Allocate();
 
   // At a common level of 1.32 m the channel carries 40.6 m³/s and the plains 11.1; at 1.40 m they
   // carry 44.6 and 16.1. So of 60 m³/s the plains take 26 %, at 1.394 m.
@@ -95,6 +96,7 @@ TEST(Channel, FastWaterReplacesWhatItOvertakesAndSlowWaterFillsTheGap) {
   TestRun run;
   // 1.2 h at low flow and 0.49 h above 0.36 mm: two half hours and none.
   Channel channel(run.diag(), "test", Flume(2200), Hourly(2));
+  channel.Allocate();
   ASSERT_EQ(channel.sub_channels().size(), 1u);
   channel.InitDelayLines(0.1, 0.1);
   EXPECT_THAT(Routed(channel, {0.2, 0.2}), Near({0.1, 0.1}));
@@ -107,6 +109,7 @@ TEST(Channel, AChainOfSubChannelsDelaysAWaveAndKeepsItsVolume) {
   TestRun run;
   // 4.2 h against 1.7 h: a spread of 2.5 steps. Each third delays low flow by two half hours.
   Channel channel(run.diag(), "test", Flume(7700), Hourly(2));
+  channel.Allocate();
   ASSERT_EQ(channel.sub_channels().size(), 3u);
   channel.InitDelayLines(0, 0);
   EXPECT_THAT(Routed(channel, {0.1, 0.2}), Near({0, 0}));
@@ -122,6 +125,7 @@ TEST(Channel, AFloodThatIsSlowerThanLowWaterStillArrives) {
   const ChannelParams marsh = {
       .Bh = 10, .Bv = 2000, .Th = 0.08, .Mh = 30, .Mv = 3, .slope = 0.01, .L = 2200, .AE = 36};
   Channel channel(run.diag(), "test", marsh, Hourly(2));
+  channel.Allocate();
   ASSERT_GT(channel.delay(1), channel.delay(0));
   channel.InitDelayLines(0, 0);
   EXPECT_THAT(Routed(channel, {1, 2}), Near({0, 0}));
@@ -135,8 +139,10 @@ TEST(Channel, RefusesWaterThatNeverArrives) {
   stagnant.Mh = 0.01;
   EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 1", stagnant, Hourly(1)); }), 17);
   EXPECT_THAT(run.console(), HasSubstr("the channel of OL 1 has no finite travel time"));
-  EXPECT_EQ(FailureCode([&] { Channel(run.diag(), "OL 2", Flume(1e30), Hourly(1)); }), 17);
-  EXPECT_THAT(run.console(), HasSubstr("storage elements (at most 100000000): its travel time is"));
+  // What cannot be held is for the routing to refuse, before it makes any channel's storages.
+  const Channel endless(run.diag(), "OL 2", Flume(1e30), Hourly(1));
+  EXPECT_GT(endless.storage_elements(), Channel::kMostStorageElements);
+  EXPECT_GT(endless.StorageBytes(), 8 * Channel::kMostStorageElements);
 }
 
 }  // namespace

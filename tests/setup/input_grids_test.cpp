@@ -54,6 +54,7 @@ TEST(InputGrids, AreEachOutputOncePerStep) {
   SetupRun run(scenario);
   for (const int day : {1, 2, 3}) run.Step({2001, 1, day, 24});
   run.module().Release();
+  run.EndRun();
 
   EXPECT_THAT(GridValues("out/a.out"), ElementsAre(1, 2, 4));
   EXPECT_THAT(GridValues("out/" + AggregateFileName("a", Aggregate::kSum, Period::kRun, {})),
@@ -75,6 +76,7 @@ TEST(InputGrids, TheUnitsDigit8TakesTheStartOfAStandardGridButNotOfAVariableOne)
   EXPECT_FALSE(std::filesystem::exists("out/variable.asc.filled"));
 
   for (const int day : {1, 2, 3}) run.Step({2001, 1, day, 24});
+  run.EndRun();
   EXPECT_THAT(GridValues("out/standard.sum"), ElementsAre(20));
   EXPECT_THAT(GridValues("out/variable.sum"), ElementsAre(15));
 }

@@ -12,12 +12,12 @@ using ::testing::Not;
 
 class Preprocessor : public ::testing::Test {
  protected:
-  std::string Compile(const std::string& source) {
+  std::string Compile(const std::string& source, const SymbolLimits& limits = {}) {
     PutFile("a.ctl", source);
-    return CompileControlFile(run_.diag(), "a.ctl").text;
+    return CompileControlFile(run_.diag(), "a.ctl", limits).text;
   }
-  int Failure(const std::string& source) {
-    return FailureCode([&] { Compile(source); });
+  int Failure(const std::string& source, const SymbolLimits& limits = {}) {
+    return FailureCode([&] { Compile(source, limits); });
   }
 
   TestRun run_;
@@ -73,6 +73,63 @@ TEST_F(Preprocessor, RefusesSymbolsThatGrowWithoutBound) {
   EXPECT_EQ(Failure(source), 17);
   EXPECT_THAT(run_.console(),
               HasSubstr("line 263: the replacement of $a makes the symbols add more than 256 MB"));
+}
+
+TEST_F(Preprocessor, CountsAllThatTheDefinitionsHold) {
+  // Against a limit of 1 MB, each name and each value also costs 128 bytes of bookkeeping.
+  const SymbolLimits limits = {.most_held_megabytes = 1};
+  const std::string kilobytes_1000(1000 * 1024, 'x');
+  const std::string kilobytes_300(300 * 1024, 'y');
+  const auto digits_400 = [](char digit) { return std::string(400 * 1024, digit); };
+  std::string small_symbols;
+  for (int i = 0; i < 4000; ++i) small_symbols += Concat("$set $s", i, " = v", i, "\n");
+  const std::pair<std::string, int> cases[] = {
+      // Literal text counts: $b passes the limit, and $c does not get its 2 MB because of it.
+      {"$set $a = " + kilobytes_1000 + "\n$set $b = " + std::string(25 * 1024, 'z') +
+           "\n$set $c = $a//$a\n",
+       2},
+      // A redefinition that is not a number is kept for the notes on equal values.
+      {"$set $r = " + kilobytes_300 + "1\n$set $r = " + kilobytes_300 +
+           "2\n$set $r = " + kilobytes_300 + "3\n$set $r = " + kilobytes_300 + "4\n",
+       4},
+      // $s0 to $s3513 take 1,048,466 bytes with their bookkeeping, and $s3514 299 more.
+      {small_symbols, 3515},
+  };
+  for (const auto& [source, line] : cases) {
+    EXPECT_EQ(Failure(source, limits), 17);
+    EXPECT_THAT(run_.console(), HasSubstr(Concat("line ", line, ": the value of ")));
+    EXPECT_THAT(run_.console(), HasSubstr(" makes the symbols hold more than 1 MB"));
+  }
+  // A redefinition by a number must fit while it is made, but is not kept; nor is a value held
+  // twice for two names.
+  EXPECT_EQ(Compile("$set $n = " + digits_400('7') + "\n$set $n = " + digits_400('8') +
+                        "\n$set $n = " + digits_400('9') + "\n$n\n",
+                    limits),
+            digits_400('7') + "\n");
+  EXPECT_EQ(
+      Compile("$set $a = " + kilobytes_300 + "\n$set $b = $a\n$set $c = $b\n$set $d = $c\n$d\n",
+              limits),
+      kilobytes_300 + "\n");
+}
+
+TEST_F(Preprocessor, BoundsTheNotesOnEqualValuesAndWhatTheyQuote) {
+  Compile("$set $w = abc\n$set $x = abc\n$set $y = abc\n$set $z = abc\n",
+          {.most_equal_value_notes = 3});
+  const std::string& console = run_.console();
+  const std::size_t first = console.find("symbol $w is the same as symbol $x");
+  const std::size_t second = console.find("symbol $w is the same as symbol $y");
+  const std::size_t third = console.find("symbol $x is the same as symbol $y");
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_NE(third, std::string::npos);
+  EXPECT_THAT(console, Not(HasSubstr("as symbol $z")));
+  // Of the six pairs, three are left out.
+  EXPECT_THAT(console, HasSubstr("3 more pairs of symbols have the same content"));
+
+  const std::string value(5000, 'v');
+  Compile("$set $a = " + value + "\n$set $b = " + value + "\n");
+  EXPECT_THAT(run_.console(),
+              HasSubstr("(which is: " + value.substr(0, 1024) + " [3976 more bytes])"));
 }
 
 TEST_F(Preprocessor, ReportsFilesThatItCannotUse) {

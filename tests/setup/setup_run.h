@@ -19,6 +19,8 @@ class SetupRun {
   }
 
   defaultini& module() { return module_; }
+  /// Puts the files of the last step and of the release in place, as the end of a run does.
+  void EndRun() { context_.warm_state.Commit(context_.settings); }
   const RunSettings& settings() const { return context_.settings; }
   std::vector<double> Cells(std::string_view identifier) const {
     return CellsOf(module_.GetGrid(identifier));

@@ -8,10 +8,12 @@
 namespace brumo {
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Pointwise;
 
 const Rows kThreeSubbasins = {{1, 2, 3}};
 
@@ -365,13 +367,22 @@ TEST(GlacierRun, AStateWithoutItsSectionStartsColdAndADamagedOneEndsTheRun) {
   EXPECT_THAT(FileText("out/state.txt"), Not(HasSubstr("[snow_model]")));
 }
 
+TEST(GlacierRun, FirnLayersAreLimitedOnlyByTheMemoryTheyNeed) {
+  // 1001 layers of 0.001 mm hold 1.001 mm, of which the first hour melts 0.75 mm on half a cell.
+  GlacierRiver river({{1, 0.5, 1}}, {.method = 11, .firn = "1001 499 0.001", .debris_scaling = 2});
+  river.AddStandardGrid("debris_on_glaciers", 1);
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(TableColumn("out/firn.txt", 1),
+              Pointwise(DoubleNear(1e-9), std::vector<double>{0.1255, 0, 0, 0}));
+}
+
 TEST(GlacierRun, RefusesImpossibleSettingsAndGrids) {
   const std::pair<GlacierSection, const char*> kCases[] = {
       {{.method = 3}, "Method for glacier melt must be"},
       {{.recession = "1\n-1\n1"}, "recession constant is -1"},
       {{.method = 11, .firn = "3 3000"}, "three parameters firn_levels"},
       {{.method = 11, .firn = "0 3000 1"}, "firn_levels is 0"},
-      {{.method = 11, .firn = "1001 3000 1"}, "firn_levels is 1001; expected 1 to 1000"},
+      {{.method = 11, .firn = "-1 3000 1"}, "firn_levels is -1; expected 1 or more"},
       {{.method = 11, .evaluation = "31 9"}, "no day 31 in month 9"},
       {{.method = 11, .evaluation = "9 30"}, "no day 9 in month 30"},
       {{.method = 11, .geometry = "28.5 0 3 1"}, "expected both above 0"},

@@ -94,6 +94,27 @@ TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
   }
 }
 
+TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
+  Scenario scenario;
+  scenario.AppendToSection("zone_grid", std::string(1 << 20, 'w') + " $undefined");
+  // The line is indented by one blank in the message.
+  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n " + std::string(1023, 'w') + " ["));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
+}
+
+TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
+  Scenario scenario;
+  std::string symbols;
+  for (int i = 0; i < 2000; ++i) symbols += Concat("$set $v", i, " = same/file.txt\n");
+  scenario.AppendToSection("zone_grid", symbols);
+  const ProgramResult result = scenario.Run();
+  ASSERT_TRUE(Succeeded(result));
+  // 2000 symbols make 1,999,000 pairs, of which the first 100 are shown.
+  EXPECT_THAT(result.console, HasSubstr("symbol $v0 is the same as symbol $v1,"));
+  EXPECT_THAT(result.console, HasSubstr("1998900 more pairs of symbols have the same content"));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 64 * 1024);
+}
+
 /// A river that writes every kind of file.
 class FullDisk : public ::testing::Test {
  protected:
@@ -156,6 +177,13 @@ TEST_F(FullDisk, UnderTheStateEndsTheRunWithACodeAndLeavesTheOldOne) {
     EXPECT_THAT(result.console, HasSubstr("\nProgram aborted with exit code 18\n"));
     EXPECT_EQ(river_.Discharge(2).size(), 4u);
     EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(EndsWith(".new"))));
+    EXPECT_THAT(FilesIn("out"), Not(::testing::Contains(::testing::StartsWith(".brumo-"))));
+    // Found by a forecasting system that reads only the errors.
+    EXPECT_THAT(FileText("Brumo_Diag.xml"),
+                ContainsRegex("level=\"1\"[^\n]*the state of this run is not kept, since "
+                              "out/state.txt cannot be written"));
+    // Its end-of-run grids are of the state too, so they are not put in place either.
+    EXPECT_FALSE(std::filesystem::exists("out/sd.grd"));
   };
   // A step of 9000 sub-intervals makes the routing's section longer than the 16 kB allowed.
   river_.SetRouting({"TG 2 (AE=72, factor=1) OL 1 (" + ChannelValues() + ")", 1, "100 101 1 9000"});

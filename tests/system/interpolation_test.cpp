@@ -302,6 +302,22 @@ TEST_F(Interpolation, AnisotropyStretchesTheReachAlongItsAxis) {
   }
 }
 
+TEST_F(Interpolation, RotatedCellsTakeTheirGridEntriesBeforeTheAnisotropyIsChecked) {
+  // 985 further grids leave room for everything of this run but the two rotated cell grids.
+  for (int i = 0; i < 985; ++i) scenario_.AddStandardGrid(Concat("filler", i), 0);
+  const auto run = [&](double slope, double ratio) {
+    Add(Mesh(Plane), {.method = 4, .anisotropy_slope = slope, .anisotropy_ratio = ratio});
+    return scenario_.Run();
+  };
+  ASSERT_TRUE(Succeeded(run(0, 1)));
+  const std::string full = "no more free grids in memeory, (max. 1000)!";
+  for (const auto& [slope, ratio] : {std::pair(0.0, 0.5), {0, 0}, {0, -1}, {95, 0.5}}) {
+    EXPECT_TRUE(FailedWith(run(slope, ratio), 12, full)) << slope << " " << ratio;
+  }
+  // A ratio above 1 turns nothing, so the check comes first.
+  EXPECT_TRUE(FailedWith(run(0, 1.5), 54, "ratio of anisotropy"));
+}
+
 TEST_F(Interpolation, StationsThatAgreeFillEveryCellFromTheSecondStepOn) {
   Add({{kWest, kSouth, 0, {36}}},
       {.statistics_code = 2001, .max_distance = 1, .limits = "0\n0\n99\n99"});

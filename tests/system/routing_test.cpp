@@ -8,6 +8,7 @@ namespace brumo {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::ContainsRegex;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -234,7 +235,7 @@ TEST(Routing, RefusesADischargeThatWouldOverflowTheGoodnessOfFit) {
   EXPECT_TRUE(FailedWith(river.Run(), 103, "gauge of column 1 is 1e+200 on 1.1.2001 1. h"));
 }
 
-TEST(Routing, RefusesOnlyAFillingFarBeyondAnyRiver) {
+TEST(Routing, RefusesOnlyChannelsThatCannotBeHeld) {
   // At 1.256 m/s, 5e9 m take about 1.1 million hours: as many passes and storage elements.
   const auto channel = [](double length) {
     return kOutlet2 + "OL 1 (" + ChannelValues(length) + ")\n";
@@ -244,9 +245,25 @@ TEST(Routing, RefusesOnlyAFillingFarBeyondAnyRiver) {
   // Without water in it the channel costs nothing in the passes.
   river.SetRouting({channel(5e9)});
   EXPECT_TRUE(Succeeded(river.Run()));
-  // With water in a channel of 3.3 million hours, 3.3 million passes over as many elements.
-  river.SetRouting({inflow + channel(1.5e10)});
-  EXPECT_TRUE(FailedWith(river.Run(), 17, "e+13 (at most 1e+13); check the travel times"));
+  // 6.8e12 m take 1.5e9 hours: 12 GB for each channel, and 50 of them are beyond any machine.
+  std::string wide = kOutlet2;
+  for (int i = 0; i < 50; ++i) wide += "OL 1 (" + ChannelValues(6.8e12) + ")\n";
+  river.SetRouting({wide});
+  const ProgramResult too_many = river.Run();
+  EXPECT_EQ(too_many.exit_code, 81);
+  // 50 delay lines of 12.07 GB, and two copies of the description, which the filling compares.
+  EXPECT_THAT(
+      too_many.console,
+      ContainsRegex("memory allocation error in routing_model: the channels need 18[0-9]{5} "
+                    "MB for their storage elements, and [0-9]+ MB can be held; the "
+                    "largest, OL 1 in TG 2, has 150[0-9]{7} storage elements"));
+  // 4.5e13 m in one channel are more storage elements than its positions can count.
+  river.SetRouting({inflow + channel(4.5e13)});
+  const ProgramResult too_long = river.Run();
+  EXPECT_EQ(too_long.exit_code, 81);
+  EXPECT_THAT(too_long.console,
+              ContainsRegex("has 99[0-9]{8} storage elements, of at most 2147473647 in one "
+                            "channel"));
   // Three channels of 3.8 million hours give more passes than the log can show, wet or dry.
   river.SetRouting({"TG 3 (AE=108, factor=1) OL 2 (" + ChannelValues(1.7e10) + ")\n" +
                     channel(1.7e10) + "TG 1 (AE=36, factor=1) ZL 1 (modus = constant 0 , " +

@@ -144,6 +144,10 @@ TEST_F(CtrlC, Answer1MakesTheNextStepTheEndOfTheRun) {
   program_->PressCtrlC();  // too late to count
   const ProgramResult result = program_->Finish();
   ASSERT_TRUE(FailedWith(result, 99, "end of simulation reached successfully!"));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"),
+              HasSubstr("level=\"1\" description= \"the run ends after the step of " +
+                        DateText(scenario_.StepDates().at(steps)) +
+                        " through choice 1 of the Ctrl-C menu"));
   EXPECT_EQ(Count(result.console, kNotice), 1);
   EXPECT_THAT(result.console, Not(HasSubstr("grids were not written")));
   EXPECT_THAT(Scenario::Outputs(), Contains(Key("state.txt")));
@@ -159,14 +163,21 @@ TEST_F(CtrlC, Answer2StopsAtOnceAndWritesNothingMore) {
   program_->Type("2\n");
   const ProgramResult result = program_->Finish();
   EXPECT_EQ(result.exit_code, 98);
+  const std::string date = DateText(scenario_.StepDates().at(steps));
   EXPECT_THAT(result.console,
               EndsWith("program manually killed by pressing Ctrl-C and selecting 2!\n"
+                       "the run was aborted before the step of " +
+                       date +
+                       " through choice 2 of the Ctrl-C menu: the rows that it had buffered and "
+                       "its state are not written\n"
                        "Exception in Modellapplication::run() caught!\n"
                        "Execption 98 caught at top level!\n"
                        "Program aborted with exit code 98\n"));
   EXPECT_EQ(Count(result.console, kProgress), steps);
   EXPECT_THAT(FileText("Brumo_Diag.xml"),
-              ::testing::ContainsRegex("level=\"2\"[^>]*manually killed.*</Diag>\n$"));
+              ::testing::ContainsRegex("level=\"2\"[^>]*manually killed[^\n]*\n"
+                                       "[^\n]*level=\"0\"[^>]*aborted before the step of " +
+                                       date));
   ExpectSameFiles(Scenario::Outputs(), before);
 }
 
@@ -196,9 +207,68 @@ TEST(CtrlCInTheLastStep, IsNotedOnceAndOnlyChangesTheExitCode) {
   program.PressCtrlC();
   const ProgramResult result = program.Finish();
   EXPECT_TRUE(FailedWith(result, 1, "end of simulation reached successfully!"));
+  EXPECT_THAT(FileText("Brumo_Diag.xml"),
+              HasSubstr("level=\"1\" description= \"Ctrl-C was pressed during the last step, of "
+                        "1.1.2001 24. h, too late for the menu"));
   EXPECT_EQ(Count(result.console, kNotice), 1);
   EXPECT_EQ(Count(result.console, kQuestion), 0);
   EXPECT_THAT(GridValues("out/rain.asc"), SizeIs(3600));
+}
+
+/// A wet channel of 199,000 hours fills in as many passes, each over as many storage elements:
+/// about half a minute, unless Ctrl-C cuts it short.
+class CtrlCWhileFilling : public ::testing::Test {
+ protected:
+  CtrlCWhileFilling() : river_(3) {
+    river_.SetRouting({"TG 1 (AE=36, factor=1)\nZL 1 (modus = constant 5, " + ChannelValues(1) +
+                       ")\nTG 2 (AE=72, factor=1) OL 1 (" + ChannelValues(9e8) + ")\n"});
+    river_.Write();
+    program_.emplace(std::vector<std::string>{Scenario::kControlFile});
+  }
+
+  /// Reads the first progress line of the filling, and presses until the menu asks.
+  std::string OpenMenu() {
+    constexpr std::string_view kLine = "routing_model filling the channels: pass ";
+    EXPECT_TRUE(program_->ReadUntil(kLine)) << program_->console();
+    const std::size_t start = program_->console().rfind(kLine);
+    EXPECT_TRUE(program_->ReadUntil("to go\n"));
+    const std::string line = program_->console().substr(start);
+    while (program_->console().find(kQuestion) == std::string::npos) {
+      program_->PressCtrlC();
+      if (!program_->ReadMore()) throw std::runtime_error("the program ended without the menu");
+    }
+    return line.substr(0, line.find('\n'));
+  }
+
+  RiverScenario river_;
+  std::optional<RunningBrumo> program_;
+};
+
+TEST_F(CtrlCWhileFilling, ProgressLinesNameTheChannelAndTheTimeLeft) {
+  EXPECT_THAT(OpenMenu(), ::testing::MatchesRegex(
+                              "routing_model filling the channels: pass [0-9]+ of 199[0-9]{3} "
+                              "\\([0-9]+ %\\), OL 1 in TG 2, about [0-9]+ (s|min) to go"));
+  // 1 ends the filling, and the run after its first step, as at any step.
+  program_->Type("1\n");
+  const ProgramResult result = program_->Finish();
+  EXPECT_TRUE(FailedWith(result, 99, "end of simulation reached successfully!"));
+  EXPECT_THAT(RiverScenario::Discharge(1), SizeIs(1));
+  EXPECT_THAT(Scenario::Outputs(), Contains(Key("state.txt")));
+}
+
+TEST_F(CtrlCWhileFilling, Answer2StopsTheSetUp) {
+  OpenMenu();
+  program_->Type("2\n");
+  const ProgramResult result = program_->Finish();
+  EXPECT_EQ(result.exit_code, 98);
+  EXPECT_THAT(result.console,
+              EndsWith("program manually killed by pressing Ctrl-C and selecting 2!\n"
+                       "the run was aborted before the step of 1.1.2001 1. h through choice 2 of "
+                       "the Ctrl-C menu: the rows that it had buffered and its state are not "
+                       "written\n"
+                       "exceptions in ModellApplication::init() caught!\n"
+                       "Execption 98 caught at top level!\n"
+                       "Program aborted with exit code 98\n"));
 }
 
 /// Each of `lines` begins a line of `text`, in this order.

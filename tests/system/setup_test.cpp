@@ -50,6 +50,29 @@ TEST(Setup, ASoilOnOneLineLacksOnlyTheValuesMissingAtItsEnd) {
   EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0.4));  // 40 % pores
 }
 
+TEST(Setup, ASoilBlockRefusesANumberThatIsNotFiniteAndTakesAWordForZero) {
+  const auto block = [](const std::string& keys) {
+    return "1\n1 loam { method = MultipleHorizons; " + keys +
+           " layers = 1 1; thickness = 0.2; ksat = 1e-5 2e-6; theta_sat = 0.4; theta_res = 0.05;"
+           " alpha = 3; Par_n = 1.5; }";
+  };
+  Scenario scenario;
+  scenario.AddStandardGrid("soil_types", 1);
+  scenario.SetSection("soil_table", block("mSB = x; ksat_topmodel = 2e-5;"));
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(GridValues("out/soil_types.$na"), ElementsAre(0));
+  EXPECT_THAT(GridValues("out/soil_types.$k"), ElementsAre(2e-5));
+
+  for (const std::string keys :
+       {"FCap = nan;", "mSB = inf;", "suction = -1e999;", "MacroDepth = NAN;",
+        "GrainSizeDist = 0.5 0.5 nan 0 0 0 0;", "Par_tau = 0.5 inf;"}) {
+    scenario.SetSection("soil_table", block(keys));
+    EXPECT_TRUE(
+        FailedWith(scenario.Run(), 29, "Soil table code 1: some values couldn't be read\n{ method"))
+        << keys;
+  }
+}
+
 TEST(Setup, EveryMandatorySectionIsMissed) {
   for (const std::string name :
        {"output_interval", "output_list", "coordinates", "meteo_data_count", "meteo_names",

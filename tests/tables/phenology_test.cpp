@@ -108,6 +108,7 @@ TEST_F(Phenology, ChillingDaysStartTheSeasonAndFiveColdDaysEndIt) {
   EXPECT_THAT(StartTimes(), ElementsAre(0, 50, 71, 91, 226, 246, 0));
 
   parameters.WriteFinalStartTimes();
+  EndRun();
   EXPECT_EQ(module.ReadStack("MultipleStartTimes1_Start").at(2)[Cell{0}], -1);
   EXPECT_EQ(module.ReadStack("MultipleStartTimes1_End").at(2)[Cell{0}], 71);
 }

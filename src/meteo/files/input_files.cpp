@@ -81,7 +81,11 @@ void InputFiles::StationDatesDiffer() const {
     diag_.Debug("file ", file->path(), ": YYYY=", date.year, ", MM=", date.month, ", DD=", date.day,
                 ", HH=", date.hour);
   }
-  diag_.Fail(Level::kDebug, ErrorCode::kStationFilesDiffer, "");
+  diag_.Debug("");
+  diag_.Fatal(ErrorCode::kStationFilesDiffer, input_name_, ": the station files ", values_->path(),
+              " and ", gradients_->path(),
+              " must have the same rows, but one ends before the other or their dates differ: ",
+              DateText(values_->date()), " and ", DateText(gradients_->date()));
 }
 
 void InputFiles::RegressionDateDiffers() const {

@@ -6,17 +6,21 @@
 namespace brumo {
 namespace {
 
-Anisotropy PrepareAnisotropy(DiagStream& diag, const MeteoSettings& settings,
-                             const Stations& stations) {
+Anisotropy ChosenAnisotropy(const MeteoSettings& settings, const Stations& stations) {
   if (!ReadsStations(settings.method)) return {};
   if (NeedsMesh(settings.method)) return FindMeshOrientation(stations.places);
+  return settings.anisotropy;
+}
+
+/// A mesh finds its own anisotropy; one that was read must be a slope and a ratio that exist.
+void CheckAnisotropy(DiagStream& diag, const MeteoSettings& settings) {
+  if (!ReadsStations(settings.method) || NeedsMesh(settings.method)) return;
   if (std::abs(settings.anisotropy.slope) > 90) {
     diag.Fatal(ErrorCode::kAnisotropy, "anisotropy slope has to range from -90 to +90 degree \n");
   }
   if (settings.anisotropy.ratio <= 0 || settings.anisotropy.ratio > 1) {
     diag.Fatal(ErrorCode::kAnisotropy, "ratio of anisotropy has to range from +1 to >0 liegen");
   }
-  return settings.anisotropy;
 }
 
 CellPlaces CreateRotatedCoordinates(modelobject& owner, CellPlaces cells, const Rotation& rotate) {
@@ -50,15 +54,19 @@ StationSpacing ReportedSpacing(DiagStream& diag, std::span<const MapPoint> stati
 Layout MakeLayout(modelobject& owner, const MeteoSettings& settings, Stations stations,
                   CellPlaces cells) {
   const GridGeometry& raster = owner.domain().geometry();
-  const Anisotropy anisotropy = PrepareAnisotropy(owner.diag(), settings, stations);
+  const Anisotropy anisotropy = ChosenAnisotropy(settings, stations);
   const Rotation rotate({raster.xllcorner, raster.yllcorner}, anisotropy);
-  Layout layout = {
-      .stations = std::move(stations),
-      .cells = cells,
-      .elevation = owner.GetGrid(GridTable::kElevationIndex),
-      .anisotropy = anisotropy,
-      .rotate = rotate,
-      .rotated_cells = anisotropy.is_on() ? CreateRotatedCoordinates(owner, cells, rotate) : cells};
+  // The rotated cells take their grid-table entries before the anisotropy is checked, so that a
+  // full grid table is reported first.
+  const CellPlaces rotated_cells =
+      anisotropy.is_on() ? CreateRotatedCoordinates(owner, cells, rotate) : cells;
+  CheckAnisotropy(owner.diag(), settings);
+  Layout layout = {.stations = std::move(stations),
+                   .cells = cells,
+                   .elevation = owner.GetGrid(GridTable::kElevationIndex),
+                   .anisotropy = anisotropy,
+                   .rotate = rotate,
+                   .rotated_cells = rotated_cells};
   for (const MapPoint place : layout.stations.places)
     layout.rotated_stations.push_back(rotate(place));
   if (ReadsStations(settings.method)) {

@@ -8,7 +8,21 @@ namespace {
 Stack FirnByElevation(const modelobject& module, const GlacierCells& cells,
                       const FirnSettings& settings) {
   const Grid& elevation = module.GetGrid(GridTable::kElevationIndex);
-  Stack stack(settings.firn_levels + 1, Grid(module.domain(), module.nodata()));
+  const double layers = static_cast<double>(settings.firn_levels) + 1;  // their sum is layer 0
+  const auto cell_count = static_cast<double>(module.domain().cell_count());
+  const double layer_bytes = sizeof(Grid) + cell_count * sizeof(double);
+  Stack stack;
+  AllocateOrFail(
+      layers, layer_bytes,
+      [&] {
+        stack.assign(static_cast<std::size_t>(layers), Grid(module.domain(), module.nodata()));
+      },
+      [&] {
+        module.diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", module.name(),
+                            ": firn_levels ", settings.firn_levels, " and the sum give ", layers,
+                            " layers of ", cell_count, " cells, and there is no memory for ",
+                            layers * layer_bytes, " bytes of them");
+      });
   for (const Cell cell : module.domain().cells()) {
     if (!cells.IsGlacierInSubbasin(cell)) continue;
     const double per_layer =

@@ -5,8 +5,6 @@ namespace {
 
 constexpr int kLastStaticMethod = 10;
 constexpr int kLastMeltingMethod = 12;
-// Each firn layer is a grid and holds the snow of one year; firn has become ice long before this.
-constexpr int kMostFirnLevels = 1000;
 // Of the bands, each time a glacier's change is spread: far beyond any sensible setting, and more
 // than a yearly update could work through in reasonable time.
 constexpr double kMostBandTurns = 1e9;
@@ -92,7 +90,7 @@ FirnSettings ReadFirnLine(SectionReader& section) {
               "three parameters firn_levels (int),\n"
               "firn_base (double), and deltafirnper100m (double)  \nfor",
               firn.firn_levels, firn.firn_base, firn.deltafirnper100m);
-  RequireCount(section, "firn_levels", firn.firn_levels, 1, kMostFirnLevels);
+  RequireCount(section, "firn_levels", firn.firn_levels, 1);
   return firn;
 }
 

@@ -82,17 +82,16 @@ void FlowTimeDistribution::AllocateRecords(const modelobject& module, const Grid
                         count - 1, " time steps, and there is no memory for ",
                         count * sizeof(zoneFZT), " bytes of their records");
   };
-  // Beyond this, neither their positions nor the records' bytes can be counted.
-  if (count > static_cast<double>(records_.max_size())) fail();
-  first_record_ = {0, 1};
-  for (int zone = 1; zone <= subbasins_.count(); ++zone) {
-    first_record_.push_back(first_record_.back() + static_cast<std::size_t>(longest[zone]));
-  }
-  try {
-    records_.resize(first_record_.back());
-  } catch (const std::bad_alloc&) {
-    fail();
-  }
+  AllocateOrFail(
+      count, sizeof(zoneFZT),
+      [&] {
+        first_record_ = {0, 1};
+        for (int zone = 1; zone <= subbasins_.count(); ++zone) {
+          first_record_.push_back(first_record_.back() + static_cast<std::size_t>(longest[zone]));
+        }
+        records_.resize(first_record_.back());
+      },
+      fail);
 }
 
 void FlowTimeDistribution::FormGroups(const Grid& steps) {

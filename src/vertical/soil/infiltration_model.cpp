@@ -28,12 +28,14 @@ infiltrationsmodellklasse::infiltrationsmodellklasse(RunContext& context,
       section.ReadValue<int>("ignoranzparameter fuer Infiltrationsmodell, dem Vorfahr vom ");
   if (mode == 0) return;
   if (!IsOn()) {
-    diag().Fail(Level::kError, ErrorCode::kInfiltrationWithoutSoil,
-                "------------ Fehler in der Steuerdatei! ----------------\n"
-                "Das Infiltrationsmodell kann nur ausgefuehrt werden, wenn\n"
-                "auch das Bodenmodell ausgefuehrt wird. Da hier das Bodenmodell\n"
-                "nicht ausgefuehrt werden soll, kann das Modell nicht ordentlich\n"
-                "abgearbeitet werden. Ende...");
+    diag().Write(Level::kError,
+                 "------------ Fehler in der Steuerdatei! ----------------\n"
+                 "Das Infiltrationsmodell kann nur ausgefuehrt werden, wenn\n"
+                 "auch das Bodenmodell ausgefuehrt wird. Da hier das Bodenmodell\n"
+                 "nicht ausgefuehrt werden soll, kann das Modell nicht ordentlich\n"
+                 "abgearbeitet werden. Ende...");
+    diag().Fatal(ErrorCode::kInfiltrationWithoutSoil, "[", kName,
+                 "] is on, but [soil_model] is off; the infiltration needs the soil model");
   }
   computes_ = mode == 1;
   WriteBuildLine(diag(), "infilt");
@@ -59,8 +61,9 @@ void infiltrationsmodellklasse::SetUp(const InfiltrationSettings& infiltration) 
 GridTableEntry& infiltrationsmodellklasse::Register(const std::string& identifier,
                                                     const GridOutput& file) {
   if (grids().full()) {
-    diag().Fail(Level::kError, ErrorCode::kGridTableFull, "no free grid in memeory at ",
-                GridTable::kIndexLimit);
+    diag().Write(Level::kError, "no free grid in memeory at ", GridTable::kIndexLimit);
+    diag().Fatal(ErrorCode::kGridTableFull, kName, " cannot register the grid ", identifier,
+                 ": the grid table holds no more than ", GridTable::kIndexLimit);
   }
   return RegisterGrid({identifier, file.file_name, file.write_code}, Grid(domain(), 0));
 }

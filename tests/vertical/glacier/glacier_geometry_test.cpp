@@ -101,6 +101,9 @@ TEST(GlacierGeometry, NewCellsBesideFirnInheritItButStayWithinTheSubbasin) {
 }
 
 TEST(GlacierGeometry, GrowthThatFindsNoRoomWarnsAndIsSetAgainstLaterLoss) {
+  // The glacier of 1.5 km² grows to 2.5 and finds room for 0.5 of its 1 km² of growth. After the
+  // next year's loss of 0.5 its volume gives 2 km², which its two full cells hold. Had the first
+  // year's area been taken as reached, the loss would cut the cells to 1.5 km² under ice of 2.
   Slope slope({0.5, 1}, {1, 1}, {});
   slope.Year({1}, 1);
   slope.ExpectShares({1, 1});

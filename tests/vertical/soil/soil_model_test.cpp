@@ -72,7 +72,8 @@ class Hillside : public TestRun {
   /// Returns the storage-content file.
   std::string Finish() {
     model_->Release();
-    EXPECT_TRUE(context().storage_content.Write(diag(), settings()));
+    EXPECT_TRUE(context().storage_content.Write(diag(), settings(), context().warm_state));
+    context().warm_state.Commit(settings());
     return FileText("state.txt");
   }
 

@@ -68,5 +68,22 @@ TEST_F(SubbasinTable, RefusesWhatWouldLeaveASubbasinWithWrongValues) {
   }
 }
 
+TEST(SubbasinTableOfTwo, NeedsBothCodesSinceTheLargestIsAlsoTheSecond) {
+  TestRun run({{4, 9}});
+  modelobject module(run.context(), "soil_model");
+  const auto read = [&](const std::string& codes) {
+    std::string text = codes + "\n";
+    for (int i = 0; i < 14; ++i) text += "1 2\n";
+    run.SetControlFile("[soil_model]\n" + text);
+    SectionReader section = module.FindSection("[soil_model]");
+    return ReadSubbasinParameters(section, module.zones(), 60, "test.ctl");
+  };
+  EXPECT_EQ(FailureCode([&] { read("9"); }), 10);
+  EXPECT_THAT(run.console(), HasSubstr("the codes start at 9, which leaves subbasin 4 without"));
+  const SubbasinParameterTable table = read("4 9");
+  EXPECT_EQ(table[1].QDsnow, 1);
+  EXPECT_EQ(table[2].QDsnow, 2);
+}
+
 }  // namespace
 }  // namespace brumo
