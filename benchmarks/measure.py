@@ -58,11 +58,12 @@ def prepare(catchment, chain, days, folder=None):
 class Run:
     seconds: float
     peak_mb: float
+    cpu_seconds: float  # of all threads, in the program and in the kernel
     cell_steps: int
 
 
 def execute(program, folder, threads):
-    """Returns the seconds on the clock and the peak memory in MB."""
+    """Returns the seconds on the clock, the peak memory in MB and the seconds of CPU time."""
     with (folder / "console.txt").open("w") as console:
         start = time.perf_counter()
         process = subprocess.Popen([program, "model.ctl"], cwd=folder, stdout=console,
@@ -72,7 +73,7 @@ def execute(program, folder, threads):
     if status != 0:
         sys.exit(f"The run failed with code {os.waitstatus_to_exitcode(status)}; "
                  f"see {folder / 'console.txt'}")
-    return seconds, usage.ru_maxrss * 1024 / 1e6
+    return seconds, usage.ru_maxrss * 1024 / 1e6, usage.ru_utime + usage.ru_stime
 
 
 class Benchmark:
@@ -103,7 +104,8 @@ class Benchmark:
         title = f"{chain}, 50,000 cells, {days} days"
         one = self.run("medium", chain, days, 1)
         yield (f"{title}, 1 thread",
-               f"{self.cost(one.seconds, one.cell_steps)} ({one.seconds:.1f} s)",
+               f"{self.cost(one.seconds, one.cell_steps)} ({one.seconds:.1f} s, "
+               f"CPU {one.cpu_seconds:.1f} s)",
                f"at most {most_exp} exp")
         if self.options.threads > 1:
             many = self.run("medium", chain, days, self.options.threads)
@@ -111,6 +113,9 @@ class Benchmark:
                    f"{self.cost(many.seconds, many.cell_steps)}, "
                    f"{one.seconds / many.seconds:.1f} times faster",
                    "at least 6 times on 8")
+            yield (f"{title}, {self.options.threads} threads, CPU time",
+                   f"{many.cpu_seconds:.1f} s, {many.cpu_seconds / one.cpu_seconds:.2f} times "
+                   "that of 1 thread", "at most 1.4 times")
 
     def daily(self):
         return self.speed("daily", 22)

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,14 +36,19 @@ class SharedLoop {
   /// Returns when every call has been taken up by some thread.
   void Work(int thread) {
     const Clock::time_point start = Clock::now();
+    bool called = false;
     for (std::size_t k = 0; k < shares_.size(); ++k) {
       Share& share = shares_[(thread + k) % shares_.size()];
       while (share.next < share.past_last) {
-        if (const std::size_t i = share.next++; i < share.past_last) Call(i);
+        if (const std::size_t i = share.next++; i < share.past_last) {
+          Call(i);
+          called = true;
+        }
       }
     }
     shares_[thread].time = Clock::now() - start;
-    shares_[thread].worked = true;
+    // A thread that came when all calls were taken did nothing that one thread would have had to.
+    shares_[thread].worked = called;
   }
 
   /// Judged by the quickest of the threads that took part, since the others may have lost their
@@ -86,6 +94,120 @@ class SharedLoop {
   std::size_t failed_at_ = 0;
 };
 
+/// How long a thread that has no work looks for more before it sleeps. Spinning takes a core from
+/// others, and waking a sleeper takes some microseconds, which the loop does not wait for: thread 0
+/// takes over the calls of a thread that has not come yet.
+Clock::duration SpinTime() {
+  // Most gaps between the loops of a step are shorter than this; those between steps are longer.
+  constexpr std::chrono::microseconds kActiveSpin{50};
+  // The wait policy of OpenMP, which the user may set for all threads of the process.
+  const char* policy = std::getenv("OMP_WAIT_POLICY");
+  const bool passive = policy && std::string_view(policy).size() == 7 &&
+                       std::equal(policy, policy + 7, "passive", [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == b;
+                       });
+  return passive ? Clock::duration::zero() : kActiveSpin;
+}
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+/// Where a thread of the team waits to be called to a loop. Its word holds the number of the loop
+/// that it was last called to, what has become of that call, and whether a thread sleeps on it.
+/// Thread 0 writes only the seats of the threads that it calls, so the others sleep on.
+class Seat {
+ public:
+  enum State : std::uint64_t { kPassed = 0, kCalled = 1, kJoined = 2, kLeft = 3 };
+
+  /// For thread 0. The seat's thread has left the loop before, or never joined it.
+  void Call(std::uint64_t loop) {
+    if (word_.exchange(Word(loop, kCalled), std::memory_order_acq_rel) & kAsleep) {
+      word_.notify_one();
+    }
+  }
+
+  /// For thread 0: a thread that looks for work at the seat goes to sleep now.
+  void Rest() { word_.fetch_or(kRest, std::memory_order_relaxed); }
+
+  static constexpr std::uint64_t LoopOf(std::uint64_t word) { return word >> kLoopShift; }
+
+  /// For the seat's thread: the word of the next call after loop `handled`.
+  std::uint64_t AwaitCall(std::uint64_t handled, Clock::duration spin) {
+    constexpr int kPausesPerLookAtTheClock = 64;
+    if (spin > Clock::duration::zero()) {
+      const Clock::time_point give_up = Clock::now() + spin;
+      for (int pauses = 1;; ++pauses) {
+        const std::uint64_t word = word_.load(std::memory_order_acquire);
+        if (LoopOf(word) != handled) return word;
+        if (word & kRest) break;
+        if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
+        Pause();
+      }
+    }
+    std::uint64_t word = word_.load(std::memory_order_acquire);
+    for (;;) {
+      if (LoopOf(word) != handled) return word;
+      if ((word & kAsleep) == 0 &&
+          !word_.compare_exchange_weak(word, word | kAsleep, std::memory_order_acquire)) {
+        continue;
+      }
+      word_.wait(word | kAsleep, std::memory_order_acquire);
+      word = word_.load(std::memory_order_acquire);
+    }
+  }
+
+  /// For the seat's thread: whether it may still take part in the loop that `call` is to.
+  bool Join(std::uint64_t call) {
+    return StateOf(call) == kCalled &&
+           word_.compare_exchange_strong(call, Word(LoopOf(call), kJoined),
+                                         std::memory_order_acquire);
+  }
+
+  /// For the seat's thread, when it has taken its last call of the loop.
+  void Leave(std::uint64_t loop) {
+    if (word_.exchange(Word(loop, kLeft), std::memory_order_acq_rel) & kAwaited) {
+      word_.notify_one();
+    }
+  }
+
+  /// For thread 0, once every call of the loop is taken: a thread that has not joined yet may not,
+  /// and one that has is waited for. Its last call is a block's work.
+  void Close(std::uint64_t loop, Clock::duration spin) {
+    std::uint64_t word = Word(loop, kCalled);
+    if (word_.compare_exchange_strong(word, Word(loop, kPassed), std::memory_order_acquire)) return;
+    constexpr int kPausesPerLookAtTheClock = 64;
+    const Clock::time_point give_up = Clock::now() + spin;
+    for (int pauses = 1; spin > Clock::duration::zero(); ++pauses) {
+      if (StateOf(word_.load(std::memory_order_acquire)) == kLeft) return;
+      if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
+      Pause();
+    }
+    word = Word(loop, kJoined);
+    if (word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire)) {
+      do {
+        word_.wait(Word(loop, kJoined) | kAwaited, std::memory_order_acquire);
+      } while (StateOf(word_.load(std::memory_order_acquire)) != kLeft);
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kStateMask = 3;
+  static constexpr std::uint64_t kAsleep = 4;   // the seat's thread sleeps on the word
+  static constexpr std::uint64_t kAwaited = 8;  // thread 0 sleeps on the word
+  static constexpr std::uint64_t kRest = 16;    // the seat's thread is not needed for a while
+  static constexpr int kLoopShift = 5;          // 2^59 loops: no run reaches the end
+
+  static constexpr std::uint64_t Word(std::uint64_t loop, State state) {
+    return loop << kLoopShift | state;
+  }
+  static constexpr std::uint64_t StateOf(std::uint64_t word) { return word & kStateMask; }
+
+  alignas(kCacheLineBytes) std::atomic<std::uint64_t> word_{0};
+};
+
 /// The threads of a run. Thread 0 runs the steps, and the others wait to help with their loops.
 /// Handing a loop to threads that are already running costs about as much as a barrier, where
 /// starting them anew for every loop costs several times that. Thread 0 never waits for a thread
@@ -94,20 +216,21 @@ class StepTeam {
  public:
   static constexpr int kLargestSize = 255;
 
-  explicit StepTeam(int size) : size_(size) {}
+  explicit StepTeam(int size) : seats_(size), spin_(SpinTime()) {}
 
-  int size() const { return size_; }
+  int size() const { return static_cast<int>(seats_.size()); }
 
   /// For threads 1 and up, until the work is over.
   void Serve(int thread) {
-    std::uint32_t seen = 0;
+    Seat& seat = seats_[thread];
+    std::uint64_t handled = 0;
     for (;;) {
-      seen = AwaitNews(seen);
-      const int threads = static_cast<int>(seen & kThreadsMask);
-      if (threads == 0) return;
-      if (thread < threads && Join(seen)) {
+      const std::uint64_t call = seat.AwaitCall(handled, spin_);
+      if (dismissed_.load(std::memory_order_relaxed)) return;
+      handled = Seat::LoopOf(call);
+      if (seat.Join(call)) {
         loop_->Work(thread);
-        entry_.fetch_sub(1, std::memory_order_release);
+        seat.Leave(handled);
       }
     }
   }
@@ -115,77 +238,31 @@ class StepTeam {
   /// For thread 0: runs one loop on the first `threads` threads of the team.
   void Run(SharedLoop& loop, int threads) {
     loop_ = &loop;
-    count_ += kThreadsMask + 1;
-    const std::uint32_t news = count_ | static_cast<std::uint32_t>(threads);
-    entry_.store(std::uint64_t{news} << kLoopShift, std::memory_order_relaxed);
-    Announce(news);
+    ++loops_;
+    for (int thread = 1; thread < threads; ++thread) seats_[thread].Call(loops_);
+    // Threads that the last loops had and this one has not are not to wait for work.
+    for (int thread = threads; thread < awake_; ++thread) seats_[thread].Rest();
+    awake_ = threads;
     loop.Work(0);
-    // Once every call is taken, no other thread may join; those that did finish their calls.
-    entry_.fetch_or(kClosed, std::memory_order_relaxed);
-    while ((entry_.load(std::memory_order_acquire) & kJoinedMask) != 0) Pause();
+    for (int thread = 1; thread < threads; ++thread) seats_[thread].Close(loops_, spin_);
   }
 
   /// For thread 0, at the end of the work.
   void Dismiss() {
-    count_ += kThreadsMask + 1;
-    Announce(count_);
+    // Calling the threads publishes this.
+    dismissed_.store(true, std::memory_order_relaxed);
+    ++loops_;
+    for (int thread = 1; thread < size(); ++thread) seats_[thread].Call(loops_);
   }
 
  private:
-  /// Waiting threads look for work this long before they go to sleep: longer than most gaps
-  /// between the loops of a step. A sleeping thread is woken for the next loop, which does not
-  /// wait for it.
-  static constexpr std::chrono::microseconds kSpinTime{200};
-  /// The news holds a count of announcements above the number of threads that are to work.
-  static constexpr std::uint32_t kThreadsMask = 0xff;
-  /// The entry holds the news of its loop, whether it is closed, and the threads inside.
-  static constexpr int kLoopShift = 32;
-  static constexpr std::uint64_t kClosed = std::uint64_t{1} << 31;
-  static constexpr std::uint64_t kJoinedMask = kClosed - 1;
-
-  static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-
-  void Announce(std::uint32_t news) {
-    news_.store(news, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0) news_.notify_all();
-  }
-
-  /// Whether the thread may still take part in the loop of `news`.
-  bool Join(std::uint32_t news) {
-    std::uint64_t entry = entry_.load(std::memory_order_relaxed);
-    while (entry >> kLoopShift == news && (entry & kClosed) == 0) {
-      if (entry_.compare_exchange_weak(entry, entry + 1, std::memory_order_acquire)) return true;
-    }
-    return false;
-  }
-
-  std::uint32_t AwaitNews(std::uint32_t seen) {
-    constexpr int kPausesPerLookAtTheClock = 64;
-    const Clock::time_point give_up = Clock::now() + kSpinTime;
-    for (int pauses = 1;; ++pauses) {
-      if (const std::uint32_t news = news_.load(std::memory_order_acquire); news != seen) {
-        return news;
-      }
-      if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
-      Pause();
-    }
-    sleepers_.fetch_add(1, std::memory_order_seq_cst);
-    news_.wait(seen, std::memory_order_seq_cst);
-    sleepers_.fetch_sub(1, std::memory_order_relaxed);
-    return news_.load(std::memory_order_acquire);
-  }
-
-  const int size_;
-  std::uint32_t count_ = 0;  // of thread 0 alone
-  // Written by thread 0 before it announces a loop, and kept until the loop is over.
+  std::vector<Seat> seats_;
+  const Clock::duration spin_;
+  // Written by thread 0 before it calls threads to a loop, and kept until the loop is over.
   SharedLoop* loop_ = nullptr;
-  alignas(kCacheLineBytes) std::atomic<std::uint32_t> news_{0};
-  alignas(kCacheLineBytes) std::atomic<std::uint64_t> entry_{0};
-  alignas(kCacheLineBytes) std::atomic<int> sleepers_{0};
+  std::uint64_t loops_ = 0;
+  std::atomic<bool> dismissed_ = false;
+  int awake_ = 0;  // the threads of the last loops, which may look for work
 };
 
 /// The team that this thread takes part in, if any.
