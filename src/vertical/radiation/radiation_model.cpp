@@ -16,6 +16,8 @@ expokorrklasse::expokorrklasse(RunContext& context)
     radiation_ = ReadRadiationSettings(section());
     insolation_.emplace(*this, radiation_.casts_shadows());
     RegisterGrids();
+    outputs_.Write(*factor_);
+    if (corrected_temperature_) outputs_.Write(*corrected_temperature_);
   }
   if (temperature_ && time_interval() > kMinutesPerHalfDay) {
     night_temperature_ = &RegisterZeros("temperature_night", {"$$temperature_night$$"})->grid;
@@ -38,15 +40,13 @@ GridTableEntry* expokorrklasse::RegisterZeros(std::string identifier, const Grid
 }
 
 void expokorrklasse::RunTimeStep(const Date& date) {
-  if (night_temperature_) {
-    ForEachCell(domain(), [&](Cell cell) { (*night_temperature_)[cell] = (*temperature_)[cell]; });
-  }
-  if (!IsOn()) return;
-  if (steps_to_skip_ > 0) {
-    --steps_to_skip_;
+  if (!IsOn() || SkipsStep()) {
+    // Otherwise the pass of the correction keeps it.
+    if (night_temperature_) {
+      ForEachBlock(domain(), [&](CellRange block) { KeepNightTemperature(block); });
+    }
     return;
   }
-  steps_to_skip_ = std::max(radiation_.correction_interval, 1) - 1;
   teilmodellklasse::RunTimeStep(date);
 
   const GeographicPosition& position = settings().position;
@@ -57,9 +57,21 @@ void expokorrklasse::RunTimeStep(const Date& date) {
   double on_level_ground = 0;
   for (const Sunbeam& beam : beams) on_level_ground += beam.OnLevelGround();
   Correct(on_level_ground);
+  outputs_.Finish();
+}
 
-  OutputGrid(*factor_);
-  if (corrected_temperature_) OutputGrid(*corrected_temperature_);
+bool expokorrklasse::SkipsStep() {
+  if (steps_to_skip_ > 0) {
+    --steps_to_skip_;
+    return true;
+  }
+  steps_to_skip_ = std::max(radiation_.correction_interval, 1) - 1;
+  return false;
+}
+
+void expokorrklasse::KeepNightTemperature(CellRange block) {
+  if (!night_temperature_) return;
+  ForEachCellIn(block, [&](Cell cell) { (*night_temperature_)[cell] = (*temperature_)[cell]; });
 }
 
 void expokorrklasse::SumSunlight(std::span<const Sunbeam> beams) {
@@ -67,12 +79,13 @@ void expokorrklasse::SumSunlight(std::span<const Sunbeam> beams) {
   // The sun stands where it stands now on the same day and hour of every year.
   const Date step = date();
   const bool comes_again = Date{step.year + 1, step.month, step.day, step.hour} <= end_date();
-  ForEachCell(domain(), [&](Cell cell) { (*received_)[cell] = 0; });
+  if (beams.empty()) received_->Fill(0);
   for (std::size_t k = 0; k < beams.size(); ++k) {
     const std::size_t in_batch = k % Insolation::kLargestBatch;
     if (in_batch == 0) {
-      insolation_->Add(beams.subspan(k, std::min(Insolation::kLargestBatch, beams.size() - k)),
-                       comes_again, *received_);
+      insolation_->Add(
+          beams.subspan(k, std::min(Insolation::kLargestBatch, beams.size() - k)), comes_again,
+          k == 0 ? Insolation::Start::kFromZero : Insolation::Start::kOnTop, *received_);
     }
     // The last shadows stay in the grid, where the point output may read them.
     if (writes_shadows || k + 1 == beams.size()) OutputShadows(insolation_->shadows(in_batch), k);
@@ -102,15 +115,21 @@ void expokorrklasse::Correct(double on_level_ground) {
     ForEachCellIn(block, [&, has_sun, on_level_ground](Cell cell) {
       factor[cell] = has_sun ? (*received_)[cell] / on_level_ground : 0;
     });
-    if (!corrected_temperature_) return;
-    const std::span<double> corrected = corrected_temperature_->grid.cells();
-    for (const Cell cell : block) {
-      const double warming =
-          has_sun ? ExposureWarming(factor[cell], radiation_.spread, insolation_->SunshineAt(cell))
-                  : 0;
-      corrected[cell.index] = (*temperature_)[cell] + warming;
-    }
+    if (corrected_temperature_) CorrectTemperature(block, has_sun);
+    KeepNightTemperature(block);
+    outputs_.Collect(block);
   });
+}
+
+void expokorrklasse::CorrectTemperature(CellRange block, bool has_sun) {
+  const Grid& factor = factor_->grid;
+  const std::span<double> corrected = corrected_temperature_->grid.cells();
+  for (const Cell cell : block) {
+    const double warming =
+        has_sun ? ExposureWarming(factor[cell], radiation_.spread, insolation_->SunshineAt(cell))
+                : 0;
+    corrected[cell.index] = (*temperature_)[cell] + warming;
+  }
 }
 
 }  // namespace brumo
