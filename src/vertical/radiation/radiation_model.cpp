@@ -56,7 +56,12 @@ void expokorrklasse::RunTimeStep(const Date& date) {
   SumSunlight(beams);
   double on_level_ground = 0;
   for (const Sunbeam& beam : beams) on_level_ground += beam.OnLevelGround();
-  Correct(on_level_ground);
+  // The last shadows stay in the grid, where the point output may read them.
+  const std::size_t last = beams.size() - 1;
+  const ShadowBits* last_shadows =
+      beams.empty() ? nullptr : &insolation_->shadows(last % Insolation::kLargestBatch);
+  Correct(on_level_ground, last_shadows);
+  if (last_shadows) WriteShadows(last);
   outputs_.Finish();
 }
 
@@ -87,20 +92,26 @@ void expokorrklasse::SumSunlight(std::span<const Sunbeam> beams) {
           beams.subspan(k, std::min(Insolation::kLargestBatch, beams.size() - k)), comes_again,
           k == 0 ? Insolation::Start::kFromZero : Insolation::Start::kOnTop, *received_);
     }
-    // The last shadows stay in the grid, where the point output may read them.
-    if (writes_shadows || k + 1 == beams.size()) OutputShadows(insolation_->shadows(in_batch), k);
+    // Those of the last sub-interval are spread in the pass of the correction.
+    if (writes_shadows && k + 1 < beams.size()) OutputShadows(insolation_->shadows(in_batch), k);
   }
 }
 
 void expokorrklasse::OutputShadows(const ShadowBits& shaded, std::size_t sub_interval) {
+  ForEachBlock(domain(), [&](CellRange block) { SpreadShadows(shaded, block); });
+  WriteShadows(sub_interval);
+}
+
+void expokorrklasse::SpreadShadows(const ShadowBits& shaded, CellRange block) {
   Grid& grid = shadow_->grid;
-  ForEachBlock(domain(), [&](CellRange block) {
-    shaded.ForEachStretch(block, [&](CellRange stretch, std::uint64_t bits) {
-      std::array<double, ShadowBits::kWordCells> lit;
-      ShadowBits::Spread(bits, lit);
-      for (std::size_t i = 0; i < stretch.size(); ++i) grid[{stretch.first + i}] = 1 - lit[i];
-    });
+  shaded.ForEachStretch(block, [&](CellRange stretch, std::uint64_t bits) {
+    std::array<double, ShadowBits::kWordCells> lit;
+    ShadowBits::Spread(bits, lit);
+    for (std::size_t i = 0; i < stretch.size(); ++i) grid[{stretch.first + i}] = 1 - lit[i];
   });
+}
+
+void expokorrklasse::WriteShadows(std::size_t sub_interval) {
   // An hour of its own gives every sub-interval a file name of its own.
   const Date step = date();
   SetDate({step.year, step.month, step.day, Truncate(10.0 * step.hour + sub_interval)});
@@ -108,7 +119,7 @@ void expokorrklasse::OutputShadows(const ShadowBits& shaded, std::size_t sub_int
   SetDate(step);
 }
 
-void expokorrklasse::Correct(double on_level_ground) {
+void expokorrklasse::Correct(double on_level_ground, const ShadowBits* last_shadows) {
   const bool has_sun = on_level_ground > 0;
   Grid& factor = factor_->grid;
   ForEachBlock(domain(), [&](CellRange block) {
@@ -116,6 +127,7 @@ void expokorrklasse::Correct(double on_level_ground) {
       factor[cell] = has_sun ? (*received_)[cell] / on_level_ground : 0;
     });
     if (corrected_temperature_) CorrectTemperature(block, has_sun);
+    if (last_shadows) SpreadShadows(*last_shadows, block);
     KeepNightTemperature(block);
     outputs_.Collect(block);
   });

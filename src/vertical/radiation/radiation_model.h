@@ -28,8 +28,12 @@ class expokorrklasse : public teilmodellklasse {
   /// Counts the step down to the next one that is corrected.
   bool SkipsStep();
   void SumSunlight(std::span<const Sunbeam> beams);
+  /// Spreads the shadows of a sub-interval into the shadow grid, and writes it.
   void OutputShadows(const ShadowBits& shaded, std::size_t sub_interval);
-  void Correct(double on_level_ground);
+  void SpreadShadows(const ShadowBits& shaded, CellRange block);
+  void WriteShadows(std::size_t sub_interval);
+  /// Also spreads `last_shadows`, if there are any.
+  void Correct(double on_level_ground, const ShadowBits* last_shadows);
   void CorrectTemperature(CellRange block, bool has_sun);
   /// The night temperature is the temperature before the correction.
   void KeepNightTemperature(CellRange block);
