@@ -57,11 +57,11 @@ void expokorrklasse::RunTimeStep(const Date& date) {
   double on_level_ground = 0;
   for (const Sunbeam& beam : beams) on_level_ground += beam.OnLevelGround();
   // The last shadows stay in the grid, where the point output may read them.
-  const std::size_t last = beams.size() - 1;
   const ShadowBits* last_shadows =
-      beams.empty() ? nullptr : &insolation_->shadows(last % Insolation::kLargestBatch);
+      beams.empty() ? nullptr
+                    : &insolation_->shadows((beams.size() - 1) % Insolation::kLargestBatch);
   Correct(on_level_ground, last_shadows);
-  if (last_shadows) WriteShadows(last);
+  if (last_shadows) WriteShadows(beams.size() - 1);
   outputs_.Finish();
 }
 
