@@ -124,6 +124,11 @@ void ModellApplication::BuildWeather() {
   modules.precipitation_correction = std::make_unique<precicorrclass>(context_, *modules.meteo);
   modules.precipitation_correction->SetMaxElevation(modules.setup->GetMaxElevation());
   modules.precipitation_correction->SetInitialised(true);
+  // With the superposition, the precipitation is corrected after it is interpolated.
+  if (meteointerpol* precipitation = modules.meteo->Find("precipitation");
+      precipitation && modules.superposition->IsOn()) {
+    precipitation->ChangedAfterInterpolation();
+  }
 }
 
 void ModellApplication::BuildVerticalBalance() {
@@ -177,6 +182,14 @@ void ModellApplication::BuildWeatherCheck() {
       .precipitation = snow_is_on || modules.interception->IsOn() || modules.soil->IsOn(),
       .atmosphere = snow_is_on || modules.evapotranspiration->IsOn()};
   modules.weather_check = std::make_unique<WeatherCheck>(context_, needs);
+  // The grid of an input that nothing changes later is searched while it is made.
+  for (meteointerpol& input : modules.meteo->inputs()) {
+    if (!input.is_final_after_interpolation()) continue;
+    const auto first_gap = [&input] { return input.FirstValueBelow(); };
+    if (modules.weather_check->SearchedBy(input.result(), first_gap)) {
+      input.SearchForValuesBelow(WeatherCheck::kLowestWeather);
+    }
+  }
 }
 
 int ModellApplication::run() {

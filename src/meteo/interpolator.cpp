@@ -1,8 +1,10 @@
 #include "meteo/interpolator.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/build_info.h"
+#include "core/cell_loop.h"
 
 namespace brumo {
 
@@ -18,8 +20,12 @@ meteointerpol::meteointerpol(RunContext& context, std::string name,
       statistics_(StartStatistics()),
       files_(diag(), parameters_, this->name(), settings().start),
       layout_(MakeLayout(*this, parameters_, files_.stations(), cells_)),
-      interpolation_(MakeInterpolation({*this, parameters_, layout_, shared_weights})) {
+      interpolation_(MakeInterpolation({*this, parameters_, layout_, shared_weights})),
+      recorded_(*this),
+      written_(*this) {
   files_.OpenOtherFiles(parameters_, settings().start);
+  recorded_.Record(statistics_, result_.grid);
+  written_.Write(result_);
 }
 
 CellPlaces meteointerpol::BeginSetUp() {
@@ -68,16 +74,56 @@ void meteointerpol::InterpolateTimeStep(const Date& date) {
     diag().Debug(ProgressText(name(), date), scenario_ ? "using scenarios!" : "");
   }
   Grid& result = result_.grid;
+  // The scenario comes last, in a pass of its own.
+  const auto collect = [&](CellRange block) {
+    if (!scenario_) Collect(block);
+  };
   if (const std::optional<double> value = ShortcutValue()) {
-    result.Fill(parameters_.limits.Apply(*value));
+    const double limited = parameters_.limits.Apply(*value);
+    ForEachBlock(domain(), [&](CellRange block) {
+      std::ranges::fill(result.cells().subspan(block.first, block.size()), limited);
+      collect(block);
+    });
   } else {
-    interpolation_->ToCells(record(), result, [&](CellRange cells) {
+    interpolation_->ToCells(record(), result, [&](CellRange block) {
       const ResultLimits limits = parameters_.limits;  // A copy lets the loop be vectorised.
-      for (const Cell cell : cells) result[cell] = limits.Apply(result[cell]);
+      for (const Cell cell : block) result[cell] = limits.Apply(result[cell]);
+      collect(block);
     });
   }
-  if (scenario_) scenario_->Apply(date, result);
-  statistics_.Record(date, result);
+  if (scenario_) {
+    scenario_->Apply(date, result);
+    ForEachBlock(domain(), [&](CellRange block) { Collect(block); });
+  }
+  recorded_.Finish();
+}
+
+void meteointerpol::Collect(CellRange block) {
+  recorded_.Collect(block);
+  if (!changed_later_) written_.Collect(block);
+  if (!search_) return;
+  const std::span<const double> values = result_.grid.cells().subspan(block.first, block.size());
+  const double lowest = search_->lowest;
+  const auto below =
+      std::ranges::find_if(values, [lowest](double value) { return value < lowest; });
+  search_->found[domain().BlockIndex(block)] = block.first + (below - values.begin());
+}
+
+void meteointerpol::WriteResultGrid() {
+  if (changed_later_) return OutputGrid(result_);
+  written_.Finish();
+}
+
+void meteointerpol::SearchForValuesBelow(double lowest) {
+  search_ = Search{.lowest = lowest, .found = std::vector<std::size_t>(domain().blocks().size())};
+}
+
+std::optional<Cell> meteointerpol::FirstValueBelow() const {
+  if (!search_) return std::nullopt;
+  for (std::size_t i = 0; i < search_->found.size(); ++i) {
+    if (search_->found[i] < domain().blocks()[i].past_last) return Cell{search_->found[i]};
+  }
+  return std::nullopt;
 }
 
 void meteointerpol::RequireDate(const Date& date) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/module.h"
+#include "core/step_outputs.h"
 #include "meteo/climate_scenario.h"
 #include "meteo/files/input_files.h"
 #include "meteo/interpolation/interpolation.h"
@@ -30,9 +31,20 @@ class meteointerpol : public modelobject {
   void CalcStationRegression();
   /// Fails if the input is not at `date`.
   void InterpolateTimeStep(const Date& date);
-  void WriteResultGrid() { OutputGrid(result_); }
+  void WriteResultGrid();
   void ReadNextTimeStep() { files_.ReadNextTimeStep(end_date()); }
   bool IsEndOfData() const { return files_.ended(); }
+
+  /// Another module changes the grid after `InterpolateTimeStep`. Its sums and extremes for the
+  /// write code are then made when it is written, and it is not searched for values below. Before
+  /// the first step.
+  void ChangedAfterInterpolation() { changed_later_ = true; }
+  bool is_final_after_interpolation() const { return !changed_later_; }
+  const Grid& result() const { return result_.grid; }
+  /// From the next step on, the pass that makes the grid looks for values below `lowest`, too.
+  void SearchForValuesBelow(double lowest);
+  /// The first cell of the step whose value is below that of `SearchForValuesBelow`, if any.
+  std::optional<Cell> FirstValueBelow() const;
 
   /// The coming step's result at a point with the elevation `z` in metres, if there is one.
   std::optional<double> InterpolateAtPoint(MapPoint point, double z) const;
@@ -48,6 +60,14 @@ class meteointerpol : public modelobject {
   void RequireDate(const Date& date) const;
   /// The value for all cells, if the stations agree and the method then skips its work.
   std::optional<double> ShortcutValue() const;
+  /// Whatever the step gives from a block once its values are final.
+  void Collect(CellRange block);
+
+  /// The first cells below `lowest` of the blocks; a block without one holds its end.
+  struct Search {
+    double lowest;
+    std::vector<std::size_t> found;
+  };
 
   CellPlaces cells_;
   MeteoSettings parameters_;
@@ -57,6 +77,11 @@ class meteointerpol : public modelobject {
   InputFiles files_;
   Layout layout_;
   std::unique_ptr<Interpolation> interpolation_;
+  bool changed_later_ = false;
+  std::optional<Search> search_;
+  // The statistics are finished at the end of the interpolation, the grid when it is written.
+  StepOutputs recorded_;
+  StepOutputs written_;
 };
 
 }  // namespace brumo

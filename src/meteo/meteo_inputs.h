@@ -15,6 +15,7 @@ class MeteoInputs {
 
   /// The first input of this name, or null.
   meteointerpol* Find(std::string_view name);
+  std::deque<meteointerpol>& inputs() { return inputs_; }
   /// The last input, or null.
   const meteointerpol* last() const { return inputs_.empty() ? nullptr : &inputs_.back(); }
 

@@ -85,17 +85,18 @@ void ParameterGrids::FollowLanduse(const Date& date) {
 void ParameterGrids::UpdateActualParameters(const Date& date, double step_minutes,
                                             const SoilWaterGrids& soil) {
   if (phenology_) phenology_->temperatures().AddStep(step_minutes);
-  if (module_.EndsDay(date)) EndDay(date, soil);
-  if (layers_.empty()) return;
+  const bool counted = module_.EndsDay(date) && EndDay(date, soil);
+  if (layers_.empty() || counted) return;
   ForEachBlock(module_.domain(), [&](CellRange block) {
     for (VegetationLayer& layer : layers_) layer.CountVegetationStep(block);
   });
 }
 
-void ParameterGrids::EndDay(const Date& date, const SoilWaterGrids& soil) {
+bool ParameterGrids::EndDay(const Date& date, const SoilWaterGrids& soil) {
   ReportUpdate(date);
   if (phenology_) phenology_->temperatures().UpdateWeeklyMean();
-  if (soil.complete() && !layers_.empty()) {
+  const bool updates = soil.complete() && !layers_.empty();
+  if (updates) {
     const int day_of_previous_step = JulianDay(module_.date());
     module_.SetDate(date);
     if (phenology_) phenology_->DynamicPhenologyDay(day_of_previous_step);
@@ -104,6 +105,7 @@ void ParameterGrids::EndDay(const Date& date, const SoilWaterGrids& soil) {
   }
   if (phenology_) phenology_->temperatures().StartNextDay();
   RequestVegetationBalance();
+  return updates;
 }
 
 void ParameterGrids::ReportUpdate(const Date& date) const {
@@ -123,6 +125,8 @@ void ParameterGrids::UpdateLayers(const CalendarDay& day) {
     ForEachBlock(module_.domain(), [&](CellRange block) {
       for (VegetationLayer& layer : layers_) layer.Update(block, day);
       root_zones_.Follow(block);
+      // The step's count takes the periods of the new day.
+      for (VegetationLayer& layer : layers_) layer.CountVegetationStep(block);
     });
   });
 }

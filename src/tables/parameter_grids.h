@@ -35,7 +35,8 @@ class ParameterGrids {
   void AddLayer(int number, const std::optional<GroundGrids>& ground);
   void WriteStartGrids(int layer) const;
 
-  void EndDay(const Date& date, const SoilWaterGrids& soil);
+  /// Returns whether it updated the layers, and counted the step in the same pass.
+  bool EndDay(const Date& date, const SoilWaterGrids& soil);
   void ReportUpdate(const Date& date) const;
   void UpdateLayers(const CalendarDay& day);
   void RequestVegetationBalance() const;

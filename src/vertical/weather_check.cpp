@@ -25,7 +25,7 @@ std::optional<Cell> FirstGap(const Grid& grid) {
 
 WeatherCheck::WeatherCheck(RunContext& context, Needs needs) : diag_(context.diag) {
   const auto watch = [&](std::string_view identifier, bool is_vital) {
-    quantities_.push_back({context.grids.Find(identifier), is_vital});
+    quantities_.push_back({.entry = context.grids.Find(identifier), .is_vital = is_vital});
   };
   if (needs.precipitation) watch("precipitation", /*is_vital=*/true);
   if (!needs.atmosphere) return;
@@ -37,9 +37,21 @@ WeatherCheck::WeatherCheck(RunContext& context, Needs needs) : diag_(context.dia
   }
 }
 
+bool WeatherCheck::SearchedBy(const Grid& grid,
+                              const std::function<std::optional<Cell>()>& first_gap) {
+  bool is_watched = false;
+  for (Quantity& quantity : quantities_) {
+    if (!quantity.entry || &quantity.entry->grid != &grid) continue;
+    quantity.first_gap = first_gap;
+    is_watched = true;
+  }
+  return is_watched;
+}
+
 void WeatherCheck::Check(const Date& date) {
-  for (auto& [entry, is_vital] : quantities_) {
-    const std::optional<Cell> gap = entry ? FirstGap(entry->grid) : std::nullopt;
+  for (auto& [entry, is_vital, first_gap] : quantities_) {
+    if (!entry) continue;
+    const std::optional<Cell> gap = first_gap ? first_gap() : FirstGap(entry->grid);
     if (!gap) continue;
     const Position at = entry->grid.domain().PositionOf(*gap);
     const std::string text =

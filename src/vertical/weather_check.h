@@ -1,6 +1,8 @@
 // Catching gaps in the weather before the sub-models take them for numbers.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/run_context.h"
@@ -21,12 +23,17 @@ class WeatherCheck {
 
   WeatherCheck(RunContext& context, Needs needs);
 
+  /// If `grid` is watched, the pass that makes it searches it, and `first_gap` gives what that
+  /// search found in the step: the first cell below `kLowestWeather`. Returns whether it is.
+  bool SearchedBy(const Grid& grid, const std::function<std::optional<Cell>()>& first_gap);
+
   void Check(const Date& date);
 
  private:
   struct Quantity {
     const GridTableEntry* entry = nullptr;  // null once it has had its warning
     bool is_vital = false;
+    std::function<std::optional<Cell>()> first_gap;  // if empty, the grid is searched here
   };
 
   DiagStream& diag_;

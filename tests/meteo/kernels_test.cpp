@@ -77,16 +77,15 @@ TEST(Precomputed, WeightsAndRankingsAgreeWithTheKernelsWhicheverStationsDropOut)
     for (double& value : row) value = random() % 100 < percent_missing ? kNo : random() % 50 * 1.0;
     const StationValues values = Values(row);
     for (const std::size_t budget : {0, 10000, 10000000}) {
-      // The blocks end within strips, which a block hands over whole.
+      // The blocks end within strips of 8 cells, and are handed over whole all the same.
       const std::span<const CellRange> blocks = run.domain().blocks();
       ASSERT_GT(blocks.size(), 1);
       ASSERT_NE(blocks[1].first % 8, 0);
       Grid result(run.domain(), 0);
       std::vector<int> handed_over(run.domain().cell_count());
       const auto then = [&](std::size_t block, CellRange done) {
-        EXPECT_LT(
-            std::max(done.first, blocks[block].first) - std::min(done.first, blocks[block].first),
-            8);
+        EXPECT_EQ(done.first, blocks[block].first);
+        EXPECT_EQ(done.past_last, blocks[block].past_last);
         for (const Cell cell : done) {
           ++handed_over[cell.index];
           ASSERT_EQ(result[cell], kernel.IDW(values, cells[cell])) << budget;

@@ -52,6 +52,24 @@ TEST(WeatherGaps, EndTheRunOnlyIfTheyReachAStorage) {
   EXPECT_THAT(result.console, Not(HasSubstr("has a gap on 3.1.2001")));
 }
 
+TEST(WeatherGaps, AreFoundInTheirFirstCellOnAnyNumberOfThreads) {
+  // One row of cells 100 m apart, in several blocks. A station reaches 250 cells to either side,
+  // so that the stations leave out cell 1004, in the fourth block, and the last cell.
+  constexpr int kCellCount = 2050;
+  const Rows row = {std::vector<double>(kCellCount, 1)};
+  Scenario scenario(row, {.cellsize = 100});
+  std::vector<TestStation> stations;
+  for (const int cell : {0, 251, 752, 1254, 1755, 1798}) {
+    stations.push_back({cell * 100.0, 0, 300, {1, 2, 3}});
+  }
+  scenario.AddStationMeteo("precipitation", stations,
+                           {.parameters = "800 800 10 0 0", .max_distance = 25050});
+  SwitchOnSoilModel(scenario, row, SoilSection::PassThrough());
+  for (const int threads : {1, 8}) {
+    EXPECT_TRUE(FailedWith(scenario.Run(threads), 25, "at row 1, column 1004;")) << threads;
+  }
+}
+
 TEST(NotFinite, NoOutputTakesIt) {
   const auto add_huge_grid = [](Scenario& scenario, double value, const std::string& keys) {
     scenario.AddMeteo("unused", 0);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <numeric>
 #include <sstream>
 
 #include "support/scenario.h"
@@ -355,12 +356,16 @@ TEST_F(Interpolation, ScenariosChangeTheLimitedResult) {
                {grids(5), 300, 300},  {grids(6), 103, 103},  {"1\n0\n0", 0, 0},
                {"2", 100, 100}};
   for (const auto& test : cases) {
-    const MeteoSection section = {
-        .scaling_factor = 2, .limits = "0\n0\n100\n100", .scenario = test.text};
-    EXPECT_THAT(
-        Result({{0, 0, 0, {60}}}, section),
-        Near(Cells([&](double x, double, double) { return x < 200 ? test.west : test.east; })))
-        << test.text;
+    const MeteoSection section = {.scaling_factor = 2,
+                                  .statistics_code = 2001,
+                                  .limits = "0\n0\n100\n100",
+                                  .scenario = test.text};
+    const std::vector<double> expected =
+        Cells([&](double x, double, double) { return x < 200 ? test.west : test.east; });
+    EXPECT_THAT(Result({{0, 0, 0, {60}}}, section), Near(expected)) << test.text;
+    // The statistics, too, are taken after the scenario.
+    const double mean = std::accumulate(expected.begin(), expected.end(), 0.0) / expected.size();
+    EXPECT_THAT(TableColumn("out/t.txt", 0).back(), DoubleNear(mean, 1e-3)) << test.text;
   }
 }
 

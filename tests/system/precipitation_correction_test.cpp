@@ -59,6 +59,18 @@ TEST_F(PrecipitationCorrection, WhatIsMissingCountsAsRainAndCalm) {
   EXPECT_THAT(Corrected(), Near({10.5, kNo, 21}));
 }
 
+TEST_F(PrecipitationCorrection, TheSumsOfAWriteCodeHoldTheCorrectedValuesOnBothPaths) {
+  scenario_.AddStationMeteo("precipitation", {{100, 0, 1000, {10}}}, {.write_code = 13});
+  const double steps = static_cast<double>(scenario_.StepDates().size());
+  ASSERT_GT(steps, 1);
+  for (const bool on_grids : {false, true}) {
+    if (on_grids) scenario_.SetSection("RegionalSuperposition", "1\n$time\nNumberOfEntities = 0;");
+    ASSERT_TRUE(Succeeded(scenario_.Run()));
+    EXPECT_THAT(GridValues("out/precipitation.sum"), Near(std::vector(3, steps * 10.5)))
+        << (on_grids ? "on the grids" : "at the stations");
+  }
+}
+
 // The middle cell is out of reach of both gauges, which agree once corrected as rain.
 TEST_F(PrecipitationCorrection, GaugesThatAgreeFillEveryCellFromTheSecondStepOn) {
   scenario_.AddMeteo("temperature", 5);

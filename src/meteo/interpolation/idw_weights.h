@@ -1,6 +1,7 @@
 // Inverse-distance weighting for all cells, from weights that are worked out once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -27,9 +28,8 @@ class IdwWeights {
     Interpolate(values, result, [](std::size_t, CellRange) {});
   }
 
-  /// The same, and in the same pass `then(block, cells)` for the cells of each block of the domain
-  /// as soon as they have their values. The cells are those of the block, give or take a few at
-  /// either end; every cell is in one call.
+  /// The same, and in the same pass `then(block, cells)` for each block of the domain, its index
+  /// and its cells, as soon as they have their values.
   void Interpolate(const StationValues& values, Grid& result, const auto& then) const {
     const auto every_cell = [](Cell) { return true; };
     InterpolateWhere(values, result, every_cell, then);
@@ -43,19 +43,22 @@ class IdwWeights {
   void InterpolateWhere(const StationValues& values, Grid& result, const auto& is_wanted,
                         const auto& then) const {
     const std::span<const CellRange> blocks = cells_.domain().blocks();
-    // A strip belongs to the block in which it starts, so that no two blocks write the same cell.
+    // A strip that two blocks share is summed in both, and each takes its own cells, so that a
+    // block is whole when `then` gets it. A cell's mean is the same in either.
     ParallelFor(cells_.domain(), blocks.size(), [&](std::size_t block) {
-      const std::size_t first = StripsBefore(blocks[block].first);
-      const std::size_t past_last = StripsBefore(blocks[block].past_last);
-      for (std::size_t strip = first; strip < past_last; ++strip) {
-        const CellRange cells = CellsOf(strip);
+      const CellRange own = blocks[block];
+      for (std::size_t strip = own.first / kStripCells; strip < StripsBefore(own.past_last);
+           ++strip) {
+        const CellRange whole = CellsOf(strip);
+        const CellRange cells = {std::max(whole.first, own.first),
+                                 std::min(whole.past_last, own.past_last)};
         if (!AnyCell(cells, is_wanted)) continue;
         const StripValues means = WeightedMeans(strip, values);
         for (const Cell cell : cells) {
-          if (is_wanted(cell)) result[cell] = means[cell.index - cells.first];
+          if (is_wanted(cell)) result[cell] = means[cell.index - whole.first];
         }
       }
-      then(block, CellRange{CellsOf(first).first, CellsOf(past_last).first});
+      then(block, own);
     });
   }
 

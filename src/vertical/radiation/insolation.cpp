@@ -1,5 +1,6 @@
 #include "vertical/radiation/insolation.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/cell_loop.h"
@@ -42,10 +43,13 @@ Insolation::Insolation(const modelobject& module, bool casts_shadows, std::size_
       store_(shadow_budget),
       unshaded_(module.domain().cell_count()) {}
 
-void Insolation::Add(std::span<const Sunbeam> beams, bool comes_again, Grid& received) {
+void Insolation::Add(std::span<const Sunbeam> beams, bool comes_again, Start start,
+                     Grid& received) {
   normals_.Update();
   FindShadows(beams, comes_again);
   ForEachBlock(received.domain(), [&](CellRange block) {
+    if (start == Start::kFromZero)
+      std::ranges::fill(received.cells().subspan(block.first, block.size()), 0.0);
     for (std::size_t k = 0; k < beams.size(); ++k) {
       if (beams[k].energy > 0) AddToBlock(block, beams[k], *shadows_[k], received);
     }

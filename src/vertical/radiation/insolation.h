@@ -42,10 +42,13 @@ class Insolation {
   Insolation(const modelobject& module, bool casts_shadows)
       : Insolation(module, casts_shadows, KeptWorkBudget(module.domain())) {}
 
+  /// Whether `Add` starts the sums, or adds to those of a batch before.
+  enum class Start { kOnTop, kFromZero };
+
   /// Adds the sunlight of a batch of sub-intervals to `received`, in Wh/m². `comes_again` tells
   /// whether the sun takes the same positions later in the run, so that their shadows are worth
   /// keeping.
-  void Add(std::span<const Sunbeam> beams, bool comes_again, Grid& received);
+  void Add(std::span<const Sunbeam> beams, bool comes_again, Start start, Grid& received);
   /// The shadows of a sub-interval of the last batch.
   const ShadowBits& shadows(std::size_t index) const { return *shadows_[index]; }
   /// The number of positions of the sun whose shadows are kept.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "core/step_outputs.h"
 #include "submodel/submodel.h"
 #include "vertical/radiation/insolation.h"
 #include "vertical/radiation/radiation_settings.h"
@@ -24,9 +25,18 @@ class expokorrklasse : public teilmodellklasse {
   void RegisterGrids();
   GridTableEntry* RegisterZeros(std::string identifier, const GridOutput& output);
 
+  /// Counts the step down to the next one that is corrected.
+  bool SkipsStep();
   void SumSunlight(std::span<const Sunbeam> beams);
+  /// Spreads the shadows of a sub-interval into the shadow grid, and writes it.
   void OutputShadows(const ShadowBits& shaded, std::size_t sub_interval);
-  void Correct(double on_level_ground);
+  void SpreadShadows(const ShadowBits& shaded, CellRange block);
+  void WriteShadows(std::size_t sub_interval);
+  /// Also spreads `last_shadows`, if there are any.
+  void Correct(double on_level_ground, const ShadowBits* last_shadows);
+  void CorrectTemperature(CellRange block, bool has_sun);
+  /// The night temperature is the temperature before the correction.
+  void KeepNightTemperature(CellRange block);
 
   RadiationSettings radiation_;
   const Grid* temperature_ = nullptr;  // °C
@@ -38,6 +48,7 @@ class expokorrklasse : public teilmodellklasse {
   Grid* received_ = nullptr;                         // Wh/m²
   GridTableEntry* corrected_temperature_ = nullptr;  // °C; may be absent
   Grid* night_temperature_ = nullptr;                // °C; may be absent
+  StepOutputs outputs_{*this};                       // to the write codes
 };
 
 }  // namespace brumo

@@ -100,8 +100,8 @@ TEST(Insolation, KeepsTheShadowsOfEveryDayAndHourAndFindsThemInTheNextYearAndOnA
           if (!beam.is_night) fresh.Cast({&request, 1});
           has_shadows |= std::ranges::count(shadows.back(), 1) > 0;
         }
-        received.Fill(0);
-        insolation.Add(beams, true, received);
+        // Each day starts again from the sums of the day before.
+        insolation.Add(beams, true, Insolation::Start::kFromZero, received);
 
         const std::string date = DateText({year, month, day, 24});
         for (std::size_t k = 0; k < beams.size(); ++k) {
@@ -130,7 +130,7 @@ TEST(Insolation, KeepsShadowsOnlyIfTheyComeAgainAndFitIntoTheBudget) {
                                                   {100 * mask_bytes, true, 9},
                                                   {100 * mask_bytes, false, 0}}) {
     Insolation insolation(run.module(), true, budget);
-    insolation.Add(beams, comes_again, received);
+    insolation.Add(beams, comes_again, Insolation::Start::kFromZero, received);
     EXPECT_EQ(insolation.kept_shadows(), kept) << budget << " bytes";
   }
 }
@@ -148,13 +148,12 @@ TEST(Insolation, FollowsAnElevationModelThatIsReadAgain) {
                            .energy = 100};
   Insolation insolation(module, true);
   Grid received(run.domain(), 0);
-  insolation.Add({&morning, 1}, true, received);
+  insolation.Add({&morning, 1}, true, Insolation::Start::kFromZero, received);
   EXPECT_EQ(BitsOf(insolation.shadows(0), 7), std::vector(7, 0));
   EXPECT_EQ(insolation.kept_shadows(), 1);
 
   elevation.Assign(Grid(run.domain(), MatrixOf({{0, 0, 0, 250, 0, 0, 0}})));
-  received.Fill(0);
-  insolation.Add({&morning, 1}, true, received);
+  insolation.Add({&morning, 1}, true, Insolation::Start::kFromZero, received);
   EXPECT_THAT(BitsOf(insolation.shadows(0), 7), ElementsAre(0, 1, 1, 0, 0, 0, 0));
   const double level = 100 * std::cos(kPi / 4);
   EXPECT_THAT(CellsOf(received), Pointwise(DoubleNear(1e-9), std::vector{level, 0.0, 0.0, level,
