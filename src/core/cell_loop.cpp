@@ -1,6 +1,9 @@
 #include "core/cell_loop.h"
 
+#include <linux/futex.h>
 #include <omp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -115,6 +118,31 @@ void Pause() {
 #endif
 }
 
+/// What a thread sleeps on until another rings it. The rings are counted, so that one that comes
+/// between a look at the count and the sleep is not lost. A sleeper wakes only when it is rung.
+class Bell {
+ public:
+  std::uint32_t Rings() const { return rings_.load(std::memory_order_acquire); }
+
+  /// Returns once the bell has been rung since it had rung `seen` times.
+  void SleepUnlessRungSince(std::uint32_t seen) {
+    while (rings_.load(std::memory_order_acquire) == seen) {
+      syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&rings_), FUTEX_WAIT_PRIVATE, seen,
+              nullptr, nullptr, 0);
+    }
+  }
+
+  void Ring() {
+    rings_.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&rings_), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
+  }
+
+ private:
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+  std::atomic<std::uint32_t> rings_{0};
+};
+
 /// Where a thread of the team waits to be called to a loop. Its word holds the number of the loop
 /// that it was last called to, what has become of that call, and whether a thread sleeps on it.
 /// Thread 0 writes only the seats of the threads that it calls, so the others sleep on.
@@ -125,7 +153,7 @@ class Seat {
   /// For thread 0. The seat's thread has left the loop before, or never joined it.
   void Call(std::uint64_t loop) {
     if (word_.exchange(Word(loop, kCalled), std::memory_order_acq_rel) & kAsleep) {
-      word_.notify_one();
+      call_bell_.Ring();
     }
   }
 
@@ -147,15 +175,16 @@ class Seat {
         Pause();
       }
     }
-    std::uint64_t word = word_.load(std::memory_order_acquire);
     for (;;) {
+      // Looked at before the thread says that it sleeps, so that no ring after that is missed.
+      const std::uint32_t rings = call_bell_.Rings();
+      std::uint64_t word = word_.load(std::memory_order_acquire);
       if (LoopOf(word) != handled) return word;
       if ((word & kAsleep) == 0 &&
-          !word_.compare_exchange_weak(word, word | kAsleep, std::memory_order_acquire)) {
+          !word_.compare_exchange_strong(word, word | kAsleep, std::memory_order_acquire)) {
         continue;
       }
-      word_.wait(word | kAsleep, std::memory_order_acquire);
-      word = word_.load(std::memory_order_acquire);
+      call_bell_.SleepUnlessRungSince(rings);
     }
   }
 
@@ -169,34 +198,39 @@ class Seat {
   /// For the seat's thread, when it has taken its last call of the loop.
   void Leave(std::uint64_t loop) {
     if (word_.exchange(Word(loop, kLeft), std::memory_order_acq_rel) & kAwaited) {
-      word_.notify_one();
+      leave_bell_.Ring();
     }
   }
 
   /// For thread 0, once every call of the loop is taken: a thread that has not joined yet may not,
-  /// and one that has is waited for. Its last call is a block's work.
-  void Close(std::uint64_t loop, Clock::duration spin) {
+  /// and one that has is waited for. Its last call is a block's work, which thread 0 waits out
+  /// awake for a while, since a sleep and a wake-up cost about as much.
+  void Close(std::uint64_t loop) {
     std::uint64_t word = Word(loop, kCalled);
     if (word_.compare_exchange_strong(word, Word(loop, kPassed), std::memory_order_acquire)) return;
     constexpr int kPausesPerLookAtTheClock = 64;
-    const Clock::time_point give_up = Clock::now() + spin;
-    for (int pauses = 1; spin > Clock::duration::zero(); ++pauses) {
+    constexpr std::chrono::microseconds kAwakeWait{20};
+    const Clock::time_point give_up = Clock::now() + kAwakeWait;
+    for (int pauses = 1;; ++pauses) {
       if (StateOf(word_.load(std::memory_order_acquire)) == kLeft) return;
       if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
       Pause();
     }
-    word = Word(loop, kJoined);
-    if (word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire)) {
-      do {
-        word_.wait(Word(loop, kJoined) | kAwaited, std::memory_order_acquire);
-      } while (StateOf(word_.load(std::memory_order_acquire)) != kLeft);
+    for (;;) {
+      const std::uint32_t rings = leave_bell_.Rings();
+      word = Word(loop, kJoined);
+      if (!word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire) &&
+          StateOf(word) == kLeft) {
+        return;
+      }
+      leave_bell_.SleepUnlessRungSince(rings);
     }
   }
 
  private:
   static constexpr std::uint64_t kStateMask = 3;
-  static constexpr std::uint64_t kAsleep = 4;   // the seat's thread sleeps on the word
-  static constexpr std::uint64_t kAwaited = 8;  // thread 0 sleeps on the word
+  static constexpr std::uint64_t kAsleep = 4;   // the seat's thread sleeps on its call bell
+  static constexpr std::uint64_t kAwaited = 8;  // thread 0 sleeps on the leave bell
   static constexpr std::uint64_t kRest = 16;    // the seat's thread is not needed for a while
   static constexpr int kLoopShift = 5;          // 2^59 loops: no run reaches the end
 
@@ -206,6 +240,8 @@ class Seat {
   static constexpr std::uint64_t StateOf(std::uint64_t word) { return word & kStateMask; }
 
   alignas(kCacheLineBytes) std::atomic<std::uint64_t> word_{0};
+  Bell call_bell_;   // rung by thread 0 for a call
+  Bell leave_bell_;  // rung by the seat's thread when it leaves a loop that thread 0 waits for
 };
 
 /// The threads of a run. Thread 0 runs the steps, and the others wait to help with their loops.
@@ -244,7 +280,7 @@ class StepTeam {
     for (int thread = threads; thread < awake_; ++thread) seats_[thread].Rest();
     awake_ = threads;
     loop.Work(0);
-    for (int thread = 1; thread < threads; ++thread) seats_[thread].Close(loops_, spin_);
+    for (int thread = 1; thread < threads; ++thread) seats_[thread].Close(loops_);
   }
 
   /// For thread 0, at the end of the work.
