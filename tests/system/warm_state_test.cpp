@@ -22,6 +22,8 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kStrace = "/usr/bin/strace";
+// A sanitized build cannot look for leaks while it is traced, and would fail for that alone.
+constexpr const char* kTraced = "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace";
 
 /// The calls at which a kill can leave the files of the state in another shape.
 constexpr const char* kFileCalls[] = {"openat", "write",    "fsync",    "fdatasync",
@@ -129,7 +131,7 @@ TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
   CopyFolder("old", "out");
   std::string calls;
   for (const char* name : kFileCalls) calls += Concat(calls.empty() ? "" : ",", name);
-  ASSERT_EQ(RunControlFile("middle.ctl", Concat(kStrace, " -o trace.txt -e trace=", calls)), 0);
+  ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=", calls)), 0);
   const std::map<std::string, CallCounts> counts = CountCalls("trace.txt");
   const std::map<std::string, std::string> from_new = outputs_of_the_last();
   ASSERT_NE(from_old, from_new);
@@ -140,7 +142,7 @@ TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
       SCOPED_TRACE(Concat("killed at ", call, " number ", number, " of ", count.total));
       CopyFolder("old", "out");
       const int killed =
-          RunControlFile("middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call,
+          RunControlFile("middle.ctl", Concat(kTraced, " -o /dev/null -e trace=", call,
                                               " -e inject=", call, ":signal=KILL:when=", number));
       kills += killed != 0 ? 1 : 0;
       const int code = RunControlFile("last.ctl");
