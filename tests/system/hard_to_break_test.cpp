@@ -221,5 +221,20 @@ TEST(LackOfMemory, EndsTheRunInGoodOrder) {
   EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n"));
 }
 
+TEST(LackOfMemory, RefusesFirnLayersWithTheBytesTheyNeed) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer cannot start within a limit on the address space";
+#endif
+  // 10⁷ layers and their sum of one cell each are far beyond 500 MB of address space.
+  const Rows one_cell = {{1}};
+  Scenario scenario(one_cell);
+  SwitchOnSnowModel(scenario, one_cell);
+  SwitchOnGlaciers(scenario, one_cell, {.method = 11, .firn = "10000000 3000 1"});
+  scenario.AddMeteo("temperature", 3);
+  scenario.AddMeteo("precipitation", 0);
+  EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
+                         "firn_levels 10000000 and the sum give 10000001 layers of 1 cells"));
+}
+
 }  // namespace
 }  // namespace brumo
