@@ -102,6 +102,19 @@ TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
 }
 
+TEST(DamagedControlFile, NoMessageGrowsWithTheNameThatItQuotes) {
+  Scenario scenario;
+  const std::string name = "grid_" + std::string(5 << 20, 'g');
+  scenario.SetSection("zone_grid", name);
+  const ProgramResult result = scenario.Run();
+  EXPECT_TRUE(FailedWith(result, 21, "error opening " + name.substr(0, 1000)));
+  const std::string diagnostics = FileText(DiagStream::kDefaultFileName);
+  EXPECT_THAT(diagnostics, ContainsRegex("level=\"0\" description= \"error opening grid_g+ \\["
+                                         "[0-9]+ more bytes\\]\"/>"));
+  EXPECT_LT(diagnostics.size(), 16 * 1024);
+  EXPECT_LT(result.console.size(), 16 * 1024);
+}
+
 TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
   Scenario scenario;
   std::string symbols;
