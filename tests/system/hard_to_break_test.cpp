@@ -115,6 +115,24 @@ TEST(DamagedControlFile, NoMessageGrowsWithTheNameThatItQuotes) {
   EXPECT_LT(result.console.size(), 16 * 1024);
 }
 
+TEST(DamagedControlFile, AFaultySoilBlockIsQuotedOnlyInPart) {
+  const std::string block = "{ method = MultipleHorizons; note = " + std::string(1 << 20, 'w') +
+                            "; layers = 1; thickness = 0.2; ksat = 1e-5; theta_sat = 0.4;"
+                            " theta_res = 0.05; alpha = 3; Par_n = 1.5;"
+                            " GrainSizeDist = 0.5 0.3 0.1 0 0 0 0; }";
+  Scenario scenario;
+  scenario.AddStandardGrid("soil_types", 1);
+  scenario.SetSection("soil_table", "1\n1 loam " + block);
+  // The sum of the grain sizes is 0.9, and both messages show the first 1024 bytes of the block,
+  // which ends with its line break.
+  const std::string quoted =
+      Concat(block.substr(0, 1024), " [", block.size() + 1 - 1024, " more bytes]");
+  const ProgramResult result = scenario.Run();
+  EXPECT_TRUE(FailedWith(result, 29, "must be 1.0\n soil type: 1\n" + quoted));
+  EXPECT_TRUE(FailedWith(result, 29, "Soil table code 1: some values couldn't be read\n" + quoted));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 8192);
+}
+
 TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
   Scenario scenario;
   std::string symbols;
