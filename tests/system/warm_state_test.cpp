@@ -1,7 +1,9 @@
 // The state that one run leaves for the next: whole, whatever ends the run that writes it.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,47 @@ TEST(WarmState, ALeftoverDraftGoesWithTheNextRunAndABrokenJournalStopsIt) {
                         ", the new ", target, ", is missing")));
   PutFile(journal, "brumo: drafts and the files they replace\n");
   EXPECT_TRUE(FailedWith(river.Run(), 71, "is damaged, so that state cannot be completed"));
+}
+
+/// The journal that a killed run left, listing its draft of `target`, named as if it had the
+/// number of this process.
+void LeaveJournalOfThisProcess(const fs::path& draft_text, const fs::path& target) {
+  const fs::path folder = fs::absolute(target).parent_path();
+  const fs::path draft = folder / Concat(".brumo-", getpid(), "-1.draft");
+  fs::rename(draft_text, draft);
+  struct stat info {};
+  stat(draft.c_str(), &info);
+  PutFile(folder / Concat(".brumo-", getpid(), ".journal"),
+          Concat("brumo: drafts and the files they replace\n", info.st_dev, '\0', info.st_ino, '\0',
+                 draft.native(), '\0', fs::absolute(target).native(), '\0', "end\n"));
+}
+
+// In a container each run may have the same process number, such as 1.
+TEST(WarmState, AJournalIsCompletedAlsoByARunWithTheNumberOfTheKilledOne) {
+  RiverScenario river;
+  river.SetRain({{1, 2}, {0}, {3}});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  river.StartWarm();  // reads ./state.txt, which the journal replaces by the new state
+  const std::string new_state = FileText("state.txt");
+  river.Write();
+  const pid_t child = fork();
+  if (child == 0) {
+    LeaveJournalOfThisProcess("state.txt", "state.txt");
+    PutFile("state.txt", "the old state, which a warm start cannot read");
+    PutFile(Concat(".brumo-", getpid(), "-2.draft"), "a draft that was not yet in the journal");
+    std::freopen("console.txt", "w", stdout);
+    execl("/usr/bin/env", "env", "OMP_NUM_THREADS=1", BrumorunPath(), Scenario::kControlFile,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << FileText("console.txt");
+  EXPECT_EQ(FileText("state.txt"), new_state);
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), HasSubstr("completed the state that a stopped run left"));
+  EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));
+  EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
 }
 
 }  // namespace
