@@ -145,14 +145,12 @@ TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
           RunControlFile("middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call,
                                               " -e inject=", call, ":signal=KILL:when=", number));
       kills += killed != 0 ? 1 : 0;
-      const int code = RunControlFile("last.ctl");
-      if (code != 0) {
-        EXPECT_THAT(FileText("Brumo_Diag.xml"), HasSubstr("level=\"0\"")) << "a FATAL entry";
-        continue;
-      }
+      // Whatever the moment of the kill, what it left can be completed or set aside.
+      ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
       const std::map<std::string, std::string> outputs = Scenario::Outputs();
       EXPECT_TRUE(outputs == from_old || outputs == from_new);
       EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
+      EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));  // of the stage tables
     }
   }
   EXPECT_GT(kills, 100);
@@ -207,6 +205,18 @@ TEST(WarmState, ALeftoverDraftGoesWithTheNextRunAndABrokenJournalStopsIt) {
                         ", the new ", target, ", is missing")));
   PutFile(journal, "brumo: drafts and the files they replace\n");
   EXPECT_TRUE(FailedWith(river.Run(), 71, "is damaged, so that state cannot be completed"));
+}
+
+// The snow's section takes its name from the soil model, and the routing needs the soil too.
+TEST(WarmState, WithoutTheSoilNoStorageContentFileIsWrittenEvenWithTheSnowOn) {
+  Scenario scenario;
+  scenario.AddMeteo("precipitation", 2);
+  scenario.AddMeteo("temperature", -1);
+  SwitchOnSnowModel(scenario, {{1, 2, 3}});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(FilesIn("out"), Contains("snow.grd"));
+  EXPECT_THAT(FilesIn("out"), Not(Contains("state.txt")));
+  EXPECT_THAT(FilesIn("out"), Not(Contains("storage.ftz")));
 }
 
 /// The journal that a killed run left, listing its draft of `target`, named as if it had the
