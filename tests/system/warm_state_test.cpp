@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -115,45 +116,86 @@ std::map<std::string, CallCounts> CountCalls(const std::string& trace) {
   return counts;
 }
 
-TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to kill runs at chosen calls";
-  ForecastChain chain;
-  chain.Write();
-  ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
-  CopyFolder("out", "old");
+/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
+/// with that call made to kill or to fail, and then "last.ctl" from what it left.
+class EndOfTheMiddleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
+    chain_.Write();
+    ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
+    CopyFolder("out", "old");
+    from_old_ = OutputsOfTheLast();
+    CopyFolder("old", "out");
+    std::string calls;
+    for (const char* name : kFileCalls) calls += Concat(calls.empty() ? "" : ",", name);
+    ASSERT_EQ(RunControlFile("middle.ctl", Concat(kStrace, " -o trace.txt -e trace=", calls)), 0);
+    counts_ = CountCalls("trace.txt");
+    from_new_ = OutputsOfTheLast();
+    ASSERT_NE(from_old_, from_new_);
+  }
 
-  const auto outputs_of_the_last = [] {
-    EXPECT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
-    return Scenario::Outputs();
-  };
-  const std::map<std::string, std::string> from_old = outputs_of_the_last();
-
-  CopyFolder("old", "out");
-  std::string calls;
-  for (const char* name : kFileCalls) calls += Concat(calls.empty() ? "" : ",", name);
-  ASSERT_EQ(RunControlFile("middle.ctl", Concat(kStrace, " -o trace.txt -e trace=", calls)), 0);
-  const std::map<std::string, CallCounts> counts = CountCalls("trace.txt");
-  const std::map<std::string, std::string> from_new = outputs_of_the_last();
-  ASSERT_NE(from_old, from_new);
-
-  int kills = 0;
-  for (const auto& [call, count] : counts) {
-    for (int number = count.before_end + 1; number <= count.total; ++number) {
-      SCOPED_TRACE(Concat("killed at ", call, " number ", number, " of ", count.total));
-      CopyFolder("old", "out");
-      const int killed =
-          RunControlFile("middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call,
-                                              " -e inject=", call, ":signal=KILL:when=", number));
-      kills += killed != 0 ? 1 : 0;
-      // Whatever the moment of the kill, what it left can be completed or set aside.
-      ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
-      const std::map<std::string, std::string> outputs = Scenario::Outputs();
-      EXPECT_TRUE(outputs == from_old || outputs == from_new);
-      EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
-      EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));  // of the stage tables
+  /// `action` is strace's, such as "signal=KILL". `check` sees the exit code of the middle run.
+  void ActAtEachCall(std::string_view action, const std::function<void(int)>& check) {
+    for (const auto& [call, count] : counts_) {
+      for (int number = count.before_end + 1; number <= count.total; ++number) {
+        SCOPED_TRACE(Concat(action, " at ", call, " number ", number, " of ", count.total));
+        CopyFolder("old", "out");
+        check(RunControlFile(
+            "middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call, " -e inject=", call, ":",
+                                 action, ":when=", number)));
+        // Whatever happened, what it left can be completed or set aside.
+        ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+        const std::map<std::string, std::string> outputs = Scenario::Outputs();
+        EXPECT_TRUE(outputs == from_old_ || outputs == from_new_);
+        EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
+        EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));  // of the stage tables
+      }
     }
   }
+
+ private:
+  static std::map<std::string, std::string> OutputsOfTheLast() {
+    EXPECT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+    return Scenario::Outputs();
+  }
+
+  ForecastChain chain_;
+  std::map<std::string, CallCounts> counts_;
+  std::map<std::string, std::string> from_old_;
+  std::map<std::string, std::string> from_new_;
+};
+
+TEST_F(EndOfTheMiddleRun, AKillAtAnyCallLeavesTheOldStateOrTheNew) {
+  int kills = 0;
+  ActAtEachCall("signal=KILL", [&](int code) { kills += code != 0 ? 1 : 0; });
   EXPECT_GT(kills, 100);
+}
+
+/// The causes in the diagnostics file, without the lines that close every failed run.
+std::string Causes() {
+  const std::regex entry("level=\"[01]\" description= \"([^\"]*)\"");
+  const std::string diag = FileText("Brumo_Diag.xml");
+  std::string causes;
+  for (std::sregex_iterator at(diag.begin(), diag.end(), entry), end; at != end; ++at) {
+    const std::string text = (*at)[1];
+    if (text.find("caught") == std::string::npos && text.find("aborted") == std::string::npos) {
+      causes += text + "\n";
+    }
+  }
+  return causes;
+}
+
+TEST_F(EndOfTheMiddleRun, AFailedCallIsNamedWithItsReason) {
+  int failures = 0;
+  ActAtEachCall("error=EIO", [&](int code) {
+    if (code == 0) return;
+    ++failures;
+    const std::string causes = Causes();
+    EXPECT_THAT(causes, HasSubstr("out/"));
+    EXPECT_THAT(causes, Not(HasSubstr("Success")));  // an errno that a later call replaced
+  });
+  EXPECT_GT(failures, 50);
 }
 
 /// The number of a process that has ended.
