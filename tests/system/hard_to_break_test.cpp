@@ -146,6 +146,21 @@ TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 64 * 1024);
 }
 
+TEST(DamagedControlFile, TheCompiledCopyIsMadeBeforeItsLinesAreChecked) {
+  Scenario scenario;
+  PutOnFullDisk(std::string(Scenario::kControlFile) + "_0.$$$");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 11, "error closing run.ctl_0.$$$"));
+
+  scenario.AppendToSection("zone_grid", "$undefined # a note");
+  std::filesystem::remove("run.ctl_0.$$$");
+  std::filesystem::create_directory("run.ctl_0.$$$");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 28, "error opening run.ctl_0.$$$"));
+  std::filesystem::remove("run.ctl_0.$$$");
+  // In place of the blank before the note, the line ends.
+  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n $undefined\n\n\n---"));
+  EXPECT_EQ(FileText("run.ctl_0.$$$"), "");
+}
+
 /// A river that writes every kind of file.
 class FullDisk : public ::testing::Test {
  protected:
