@@ -134,22 +134,33 @@ int wqtab::RowByLogarithm(double flow) const {
   return std::clamp(rows_below, 1, static_cast<int>(rows_.size())) - 1;
 }
 
-/// Bisects the finite doubles for the least flow of `row`, as the row rises with the flow. The
-/// logarithm and the operations around it err by a few units in the last place, less than a
-/// millionth of what a relative change of 2^-30 in the flow makes, so outside that margin around
-/// the bound the row is certain. Flows that are not finite are not compared at all.
+/// Bisects the doubles for the least flow of `row`, as the row rises with the flow: close to where
+/// the logarithm puts it, or else among all finite flows. The logarithm and the operations around
+/// it err by a few units in the last place, less than a millionth of what a relative change of
+/// 2^-30 in the flow makes, so outside that margin around the bound the row is certain. Flows that
+/// are not finite are never compared.
 wqtab::RowBound wqtab::FindBound(int row) const {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   constexpr double kMargin = 0x1p-30;
-  std::int64_t below = OrderedKey(std::numeric_limits<double>::lowest());
-  std::int64_t from = OrderedKey(std::numeric_limits<double>::max());
-  if (RowByLogarithm(FromOrderedKey(below)) >= row) return {-kInfinity, -kInfinity, -kInfinity};
-  if (RowByLogarithm(FromOrderedKey(from)) < row) return {kInfinity, kInfinity, kInfinity};
-  while (from > below + 1) {
-    const std::int64_t middle = std::midpoint(below, from);
-    (RowByLogarithm(FromOrderedKey(middle)) >= row ? from : below) = middle;
+  constexpr double kNear = 0x1p-20;
+  const auto rises_from = [&](double flow) { return RowByLogarithm(flow) >= row; };
+  // The row rises where the specific discharge exceeds qmin · e^(row · dlog).
+  const double estimate = qmin_ * std::exp(row * log_step_) / specific_discharge_per_mm_;
+  double below = estimate * (1 - kNear);
+  double from = estimate * (1 + kNear);
+  if (!std::isfinite(estimate) || rises_from(below) || !rises_from(from)) {
+    below = std::numeric_limits<double>::lowest();
+    from = std::numeric_limits<double>::max();
+    if (rises_from(below)) return {-kInfinity, -kInfinity, -kInfinity};
+    if (!rises_from(from)) return {kInfinity, kInfinity, kInfinity};
   }
-  const double at = FromOrderedKey(from);
+  std::int64_t below_key = OrderedKey(below);
+  std::int64_t from_key = OrderedKey(from);
+  while (from_key > below_key + 1) {
+    const std::int64_t middle = std::midpoint(below_key, from_key);
+    (rises_from(FromOrderedKey(middle)) ? from_key : below_key) = middle;
+  }
+  const double at = FromOrderedKey(from_key);
   const double margin = std::abs(at) * kMargin;
   return {.at = at, .low = at - margin, .high = at + margin};
 }
