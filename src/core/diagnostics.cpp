@@ -71,8 +71,8 @@ DiagStream::DiagStream(std::string_view file_name, Level threshold, std::ostream
   if (file_name.empty()) file_name = kDefaultFileName;
   file_.open(std::string(file_name));
   if (!file_.is_open()) {
-    console_ << "\n ----- Warning -----\n error opening diagnostics output file " << file_name
-             << "\n\nusing default name " << kDefaultFileName
+    console_ << "\n ----- Warning -----\n error opening diagnostics output file "
+             << Quoted(file_name) << "\n\nusing default name " << kDefaultFileName
              << " in actual working directory\n -------------------\n\n\n";
     file_.open(std::string(kDefaultFileName));
   }
@@ -92,21 +92,35 @@ DiagStream::~DiagStream() {
 
 void DiagStream::BeginDebug(std::string_view text) {
   const std::scoped_lock lock(mutex_);
-  console_ << text;
-  begun_ += text;
+  const std::size_t room = kMostEntryBytes + 1 - std::min(begun_.size(), kMostEntryBytes + 1);
+  begun_.append(text.substr(0, room));
+  begun_size_ += text.size();
+  // However the entry ends, it starts with these bytes: a cut backs off by at most the three bytes
+  // that can follow the first of a UTF-8 character.
+  const std::size_t certain = std::min(begun_.size(), kMostEntryBytes - 3);
+  if (certain <= begun_shown_) return;
+  console_ << std::string_view(begun_).substr(begun_shown_, certain - begun_shown_);
+  begun_shown_ = certain;
 }
 
 void DiagStream::WriteEntry(Level level, std::string_view text) {
   const std::scoped_lock lock(mutex_);
   if (level != Level::kDebug) CloseBegunEntry();
-  console_ << text << std::endl;
-  WriteToFile(level, std::exchange(begun_, {}).append(text));
+  EndEntry(level, text);
 }
 
 void DiagStream::CloseBegunEntry() {
-  if (begun_.empty()) return;
-  console_ << '\n';
-  WriteToFile(Level::kDebug, std::exchange(begun_, {}));
+  if (begun_size_ > 0) EndEntry(Level::kDebug, {});
+}
+
+void DiagStream::EndEntry(Level level, std::string_view text) {
+  const std::size_t whole_size = begun_size_ + text.size();
+  std::string start = std::exchange(begun_, {});
+  start.append(text.substr(0, kMostEntryBytes + 1 - std::min(start.size(), kMostEntryBytes + 1)));
+  const std::string entry = Quoted(start, whole_size, kMostEntryBytes);
+  console_ << std::string_view(entry).substr(begun_shown_) << std::endl;
+  begun_size_ = begun_shown_ = 0;
+  WriteToFile(level, entry);
 }
 
 void DiagStream::WriteToFile(Level level, std::string_view text) {

@@ -1,6 +1,7 @@
 // Every message of the program: on the console, and in the Delft-FEWS diagnostics file.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <iosfwd>
 #include <mutex>
@@ -19,6 +20,10 @@ enum class Level { kFatal, kError, kWarning, kInfo, kDebug, kConsoleOnly };
 class DiagStream {
  public:
   static constexpr std::string_view kDefaultFileName = "Brumo_Diag.xml";
+  /// The most bytes that one message shows, on the console and in the file. A message that quotes
+  /// a name or a line from outside stays far below it; beyond it the rest is left out and counted,
+  /// so that no input can make a message fill the disk.
+  static constexpr std::size_t kMostEntryBytes = 4096;
 
   /// Messages less urgent than `threshold` reach the console only. Falls back to the default
   /// file name, and fails if that cannot be opened either.
@@ -46,12 +51,16 @@ class DiagStream {
  private:
   void WriteEntry(Level level, std::string_view text);
   void CloseBegunEntry();
+  /// Ends the begun entry with `text`: the console gets what it has not been shown yet.
+  void EndEntry(Level level, std::string_view text);
   void WriteToFile(Level level, std::string_view text);
 
   std::ostream& console_;
   std::ofstream file_;
   Level threshold_;
-  std::string begun_;
+  std::string begun_;            // the start of a begun entry, up to one byte beyond the bound
+  std::size_t begun_size_ = 0;   // bytes of the begun entry, kept or not
+  std::size_t begun_shown_ = 0;  // bytes of it on the console so far
   std::mutex mutex_;
 };
 

@@ -111,7 +111,7 @@ std::optional<pid_t> JournalOwner(std::string_view name) {
 }
 
 bool MayBeAtWork(pid_t owner) {
-  return owner == ::getpid() || ::kill(owner, 0) == 0 || errno == EPERM;
+  return owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
 }
 
 std::optional<FileIdentity> IdentityOf(const fs::path& path) {

@@ -30,7 +30,9 @@ std::filesystem::path JournalPath(const std::filesystem::path& directory, pid_t 
 std::optional<pid_t> DraftOwner(std::string_view name);
 std::optional<pid_t> JournalOwner(std::string_view name);
 
-/// Whether its files may still be in use: it is this process, or one that is alive.
+/// Whether its files may still be in use by another process, which is alive. This process asks
+/// only before it writes its first draft and after its last is in place, so a file of its own
+/// number is then that of a killed run that had the same number, as runs in containers often do.
 bool MayBeAtWork(pid_t owner);
 
 struct FileIdentity {

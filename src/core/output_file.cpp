@@ -30,7 +30,7 @@ OutputFile::OutputFile(DiagStream& diag, OutputTarget target, Mode mode)
 void OutputFile::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-    WriteError(diag_, target_.path);
+    Fail(target_.on_write);
   }
 }
 

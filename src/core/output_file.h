@@ -26,6 +26,7 @@ struct OutputTarget {
   std::string path;
   FileFailure on_open;
   FileFailure on_close;
+  FileFailure on_write;
 };
 
 /// Checks the opening, every write and the close, and ends the run if one fails.

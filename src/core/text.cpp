@@ -101,12 +101,12 @@ std::string_view Trim(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return Quoted(text, text.size()); }
 
-std::string Quoted(std::string_view start, std::size_t whole_size) {
-  if (whole_size <= kMostQuotedBytes) return std::string(start);
+std::string Quoted(std::string_view start, std::size_t whole_size, std::size_t most_bytes) {
+  if (whole_size <= most_bytes) return std::string(start);
   const auto continues_character = [&](std::size_t at) {
     return at < start.size() && (static_cast<unsigned char>(start[at]) & 0xC0U) == 0x80U;
   };
-  std::size_t shown = std::min(kMostQuotedBytes, start.size());
+  std::size_t shown = std::min(most_bytes, start.size());
   // A UTF-8 character has at most three bytes after its first.
   for (int back = 0; back < 3 && shown > 0 && continues_character(shown); ++back) --shown;
   return Concat(start.substr(0, shown), " [", whole_size - shown, " more bytes]");

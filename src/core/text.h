@@ -49,9 +49,10 @@ inline constexpr std::size_t kMostQuotedBytes = 1024;
 /// `text` as a message shows it: whole if it has at most `kMostQuotedBytes` bytes, else cut there,
 /// before a UTF-8 character that would not fit, and followed by how many bytes are left out.
 std::string Quoted(std::string_view text);
-/// As `Quoted` for a text of `whole_size` bytes of which only the start is at hand. The start must
-/// hold `kMostQuotedBytes + 1` bytes, or the whole text.
-std::string Quoted(std::string_view start, std::size_t whole_size);
+/// As `Quoted` for a text of `whole_size` bytes of which only the start is at hand, and at most
+/// `most_bytes` of them shown. The start must hold `most_bytes + 1` bytes, or the whole text.
+std::string Quoted(std::string_view start, std::size_t whole_size,
+                   std::size_t most_bytes = kMostQuotedBytes);
 
 /// Whether "nan" or "inf" stands in `text` as a word of its own.
 bool HasNonFiniteNumber(std::string_view text);

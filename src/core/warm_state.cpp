@@ -248,10 +248,11 @@ void WarmState::Commit(const RunSettings& settings) {
     }
     fs::rename(journal_draft, journal, error);
     if (error) {
+      const std::string reason = error.message();
       fs::remove(journal_draft, error);
-      diag_.Fatal(ErrorCode::kWrite, "cannot put ", journal.native(),
-                  ", the journal of the new state, in place, so it does not replace the old: ",
-                  error.message());
+      diag_.Fatal(
+          ErrorCode::kWrite, "cannot put ", journal.native(),
+          ", the journal of the new state, in place, so it does not replace the old: ", reason);
     }
     committed_ = true;  // The drafts are the state now, even if what follows fails.
     PutInPlace(diag_, journal, drafts_);

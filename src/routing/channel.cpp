@@ -81,8 +81,7 @@ void Channel::Route(std::span<double> series) {
   // The order matters beyond the direction of flow: a sub-channel writes past the end of its
   // segment, over what its upstream neighbour has just given off.
   for (int i = static_cast<int>(sub_channels_.size()) - 1; i >= 0; --i) {
-    Translate(i, series);
-    Retain(sub_channels_[i], series);
+    Retain(sub_channels_[i], Translate(i, series), series);
   }
 }
 
@@ -106,7 +105,7 @@ int Channel::EntryPosition(int sub_channel, double flow) const {
 
 /// Slower water leaves a gap behind the earlier water, which is filled with the smaller of the two
 /// flows. Faster water takes the place of what it overtakes. Neither rule conserves the volume.
-void Channel::Translate(int sub_channel, std::span<double> series) {
+std::span<const double> Channel::Translate(int sub_channel, std::span<const double> series) {
   const auto line = delay_line_.begin();
   const int entry = EntryPosition(sub_channel, MaxOfSubintervals(series));
   int& fill_level = sub_channels_[sub_channel].fill_level;
@@ -120,21 +119,23 @@ void Channel::Translate(int sub_channel, std::span<double> series) {
   const auto segment = line + sub_channel * SegmentLength();
   std::copy(segment + steps, segment + steps + SegmentLength(), segment);
   fill_level = entry;
-  std::copy_n(segment, steps, series.begin());
+  return {segment, segment + steps};
 }
 
 /// Two linear storages side by side, for the main channel and for the flood plains.
-void Channel::Retain(SubChannel& sub_channel, std::span<double> series) const {
+void Channel::Retain(SubChannel& sub_channel, std::span<const double> inflows,
+                     std::span<double> outflows) const {
   const double a = main_recession_;
   const double b = plain_recession_;
-  const double f = table_.rows()[table_.TableIndex(MaxOfSubintervals(series))].plain_share;
+  const double f = table_.rows()[table_.TableIndex(MaxOfSubintervals(inflows))].plain_share;
   const double f_before = sub_channel.qvzuq;
-  for (std::size_t m = 0; m < series.size(); ++m) {
-    const double inflow = series[m];
+  for (std::size_t m = 0; m < inflows.size(); ++m) {
+    const double inflow = inflows[m];
     const double before = sub_channel.Qaus[m];
-    series[m] = (1 - a) * (1 - f) * inflow + a * (1 - f_before) * before + (1 - b) * f * inflow +
-                b * f_before * before;
-    sub_channel.Qaus[m] = series[m];
+    const double outflow = (1 - a) * (1 - f) * inflow + a * (1 - f_before) * before +
+                           (1 - b) * f * inflow + b * f_before * before;
+    outflows[m] = outflow;
+    sub_channel.Qaus[m] = outflow;
   }
   sub_channel.qvzuq = f;
 }

@@ -74,8 +74,10 @@ class Channel {
   double CountSubChannels() const;
   int SegmentLength() const { return resolution_.sub_intervals + delays_.front(); }
   int EntryPosition(int sub_channel, double flow) const;
-  void Translate(int sub_channel, std::span<double> series);
-  void Retain(SubChannel& sub_channel, std::span<double> series) const;
+  /// Returns the sub-channel's part of its delay line that leaves it in this step.
+  std::span<const double> Translate(int sub_channel, std::span<const double> series);
+  void Retain(SubChannel& sub_channel, std::span<const double> inflows,
+              std::span<double> outflows) const;
 
   std::string name_;
   ChannelParams params_;

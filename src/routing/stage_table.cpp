@@ -1,7 +1,11 @@
 #include "routing/stage_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
 
 #include "core/date.h"
 #include "core/numerics.h"
@@ -20,6 +24,16 @@ constexpr double kMmPerHourOfUnitDischarge = 0.0036;   // 1 l/s/km² in mm/h
 constexpr double kDischargeOfMmPerMinute = 16666.668;  // 1 mm/min in l/s/km²
 
 double PositiveOr(double value, double fallback) { return value > 0 ? value : fallback; }
+
+/// Counts the doubles in their order, -0 as 0, so that halving the distance bisects them.
+std::int64_t OrderedKey(double value) {
+  const auto bits = std::bit_cast<std::int64_t>(value);
+  return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
+
+double FromOrderedKey(std::int64_t key) {
+  return std::bit_cast<double>(key >= 0 ? key : std::numeric_limits<std::int64_t>::min() - key);
+}
 
 /// Moves water between the main channel and the flood plains until both stand at one level.
 /// Returns the discharge over the flood plains in m³/s.
@@ -98,13 +112,57 @@ wqtab::wqtab(const ChannelParams& params, const DischargeRange& range, double in
     rows_[i] = RowFor(q, params, interval, velocity);
     velocity = rows_[i].main.velocity;
   }
+  for (int row = 1; row < std::ssize(rows_); ++row) bounds_.push_back(FindBound(row));
 }
 
+// A channel looks its table up twice per sub-channel and sub-step, and the logarithm took most of
+// the time of filling long networks in short steps. Comparisons with the flows at which the row
+// changes find the same row. Near such a flow the rounding of the logarithm decides, and there it
+// is still computed.
 int wqtab::TableIndex(double flow) const {
+  const auto above = std::ranges::upper_bound(bounds_, flow, {}, &RowBound::at);
+  const bool clear_below = above == bounds_.begin() || flow > above[-1].high;
+  const bool clear_above = above == bounds_.end() || flow < above->low;
+  if (clear_below && clear_above) return static_cast<int>(above - bounds_.begin());
+  return RowByLogarithm(flow);
+}
+
+int wqtab::RowByLogarithm(double flow) const {
   constexpr double kLeastDischarge = 1e-7;  // l/s/km²; keeps the logarithm finite
   const double q = std::max(kLeastDischarge, specific_discharge_per_mm_ * flow);
   const int rows_below = Truncate(std::ceil(std::log(q / qmin_) / log_step_));
   return std::clamp(rows_below, 1, static_cast<int>(rows_.size())) - 1;
+}
+
+/// Bisects the doubles for the least flow of `row`, as the row rises with the flow: close to where
+/// the logarithm puts it, or else among all finite flows. The logarithm and the operations around
+/// it err by a few units in the last place, less than a millionth of what a relative change of
+/// 2^-30 in the flow makes, so outside that margin around the bound the row is certain. Flows that
+/// are not finite are never compared.
+wqtab::RowBound wqtab::FindBound(int row) const {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kMargin = 0x1p-30;
+  constexpr double kNear = 0x1p-20;
+  const auto rises_from = [&](double flow) { return RowByLogarithm(flow) >= row; };
+  // The row rises where the specific discharge exceeds qmin · e^(row · dlog).
+  const double estimate = qmin_ * std::exp(row * log_step_) / specific_discharge_per_mm_;
+  double below = estimate * (1 - kNear);
+  double from = estimate * (1 + kNear);
+  if (!std::isfinite(estimate) || rises_from(below) || !rises_from(from)) {
+    below = std::numeric_limits<double>::lowest();
+    from = std::numeric_limits<double>::max();
+    if (rises_from(below)) return {-kInfinity, -kInfinity, -kInfinity};
+    if (!rises_from(from)) return {kInfinity, kInfinity, kInfinity};
+  }
+  std::int64_t below_key = OrderedKey(below);
+  std::int64_t from_key = OrderedKey(from);
+  while (from_key > below_key + 1) {
+    const std::int64_t middle = std::midpoint(below_key, from_key);
+    (rises_from(FromOrderedKey(middle)) ? from_key : below_key) = middle;
+  }
+  const double at = FromOrderedKey(from_key);
+  const double margin = std::abs(at) * kMargin;
+  return {.at = at, .low = at - margin, .high = at + margin};
 }
 
 }  // namespace brumo

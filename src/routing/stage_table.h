@@ -65,10 +65,23 @@ class wqtab {
   int TableIndex(double flow) const;
 
  private:
+  /// Where the row found by `RowByLogarithm` rises past a row: from `at` on, and below `low` or
+  /// above `high` certainly so.
+  struct RowBound {
+    double at = 0;
+    double low = 0;
+    double high = 0;
+  };
+
+  /// The definition of `TableIndex`, which every lookup reproduces.
+  int RowByLogarithm(double flow) const;
+  RowBound FindBound(int row) const;
+
   double qmin_;
   double log_step_;
   double specific_discharge_per_mm_;
   std::vector<StageRow> rows_;
+  std::vector<RowBound> bounds_;  // of rows 1 to n, rising
 };
 
 }  // namespace brumo

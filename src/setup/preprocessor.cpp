@@ -28,7 +28,7 @@ constexpr std::size_t kReferenceBytes = 2 * sizeof(std::string_view);
 
 /// Calls `visit(line, number)` for every line, which keeps its line break.
 void ForEachLine(std::string_view text, const auto& visit) {
-  for (int number = 1; !text.empty(); ++number) {
+  for (std::size_t number = 1; !text.empty(); ++number) {
     const std::size_t length = std::min(text.find('\n'), text.size() - 1) + 1;
     visit(text.substr(0, length), number);
     text.remove_prefix(length);
@@ -85,6 +85,7 @@ struct Output {
   std::string& text;
   std::size_t most_kept = kNone;  // bytes of `text`
   std::size_t size = 0;           // of all that `text` was given
+  std::string_view line_end;      // of a line whose comment was cut, as a message shows it
 
   void Append(std::string_view piece) {
     if (text.size() < most_kept) text.append(piece.substr(0, most_kept - text.size()));
@@ -106,7 +107,7 @@ class SymbolTable {
 
   /// Takes a line of the form "$set $name = value". The first definition of a name holds, and
   /// what a later one holds is kept only while it may still meet an equal value.
-  void Define(std::string_view line, int line_number) {
+  void Define(std::string_view line, std::size_t line_number) {
     Scanner scanner(line);
     std::array<std::string_view, 4> words;
     for (std::string_view& word : words) word = scanner.Word().value_or("");
@@ -144,13 +145,14 @@ class SymbolTable {
 
   /// The size of a line with its symbols replaced. Only here do replacements count towards the
   /// limit on what they add to the compiled file.
-  std::size_t MeasureLine(std::string_view text, int line_number) {
+  std::size_t MeasureLine(const KeptLine& line, std::size_t line_number) {
     const std::size_t most = limits_.most_inserted_megabytes * kMegabyte;
     Budget budget = {.left = most - inserted_, .megabytes = limits_.most_inserted_megabytes};
     // The message about an undefined symbol shows its line indented.
-    const std::size_t size = Measure(text, line_number, budget, " ");
+    const std::size_t size =
+        Measure(line.text, line_number, budget, " ", line.comment_cut ? "\n" : "");
     inserted_ = most - budget.left;
-    return size;
+    return size + (line.comment_cut ? 1 : 0);
   }
 
   /// Appends `text` with its symbols replaced and its join marks removed, once `Measure` has
@@ -175,30 +177,34 @@ class SymbolTable {
 
  private:
   /// The size of `text` with its symbols replaced, before its join marks are removed. Fails for an
-  /// undefined symbol, and before the values add more than `budget` allows. `indent` comes before
-  /// the text in the message about an undefined symbol.
-  std::size_t Measure(std::string_view text, int line_number, Budget& budget,
-                      std::string_view indent) {
+  /// undefined symbol, and before the values add more than `budget` allows. `indent` and
+  /// `line_end` frame the text in the message about an undefined symbol.
+  std::size_t Measure(std::string_view text, std::size_t line_number, Budget& budget,
+                      std::string_view indent, std::string_view line_end = "") {
     if (Contains(text, kDefinitionMark)) return text.size();
     std::string shown(indent);
-    Output measured = {
-        .text = shown, .most_kept = indent.size() + kMostQuotedBytes + 1, .size = indent.size()};
+    Output measured = {.text = shown,
+                       .most_kept = indent.size() + kMostQuotedBytes + 1,
+                       .size = indent.size(),
+                       .line_end = line_end};
     AppendReplaced(measured, text, line_number, budget, "", 0);
     return measured.size - indent.size();
   }
 
   /// `outer` is the symbol of the line or the definition within whose value the work is.
-  void AppendReplaced(Output& out, std::string_view text, int line_number, Budget& budget,
+  void AppendReplaced(Output& out, std::string_view text, std::size_t line_number, Budget& budget,
                       std::string_view outer, int depth) {
     for (std::size_t mark = text.find('$'); mark != kNone; mark = text.find('$')) {
       out.Append(text.substr(0, mark));
       text.remove_prefix(mark);
       const auto symbol = values_.find(SymbolAtStartOf(text));
       if (symbol == values_.end()) {
-        const std::string treated = Concat(out.text, text.substr(0, kMostQuotedBytes + 1));
+        const std::string treated =
+            Concat(out.text, text.substr(0, kMostQuotedBytes + 1), out.line_end);
         diag_.Fatal(ErrorCode::kControlFile, "\n", kRule,
                     "\npossible error in control file!\nundefined symbol at line ", line_number,
-                    ":\n", Quoted(treated, out.size + text.size()), "\n\n", kRule, "\n");
+                    ":\n", Quoted(treated, out.size + text.size() + out.line_end.size()), "\n\n",
+                    kRule, "\n");
       }
       const auto& [name, value] = *symbol;
       const std::string_view grown = outer.empty() ? std::string_view(name) : outer;
@@ -219,7 +225,7 @@ class SymbolTable {
     out.Append(text);
   }
 
-  [[noreturn]] void RefuseHolding(const Budget& budget, int line_number) const {
+  [[noreturn]] void RefuseHolding(const Budget& budget, std::size_t line_number) const {
     diag_.Fatal(ErrorCode::kControlFile, "error in control file at line ", line_number, ": ",
                 budget.what, " more than ", budget.megabytes, " MB");
   }
@@ -251,30 +257,42 @@ class SymbolTable {
   std::size_t notes_left_out_ = 0;
 };
 
-std::string Compile(DiagStream& diag, std::string_view source, const SymbolLimits& limits) {
+SymbolTable CollectSymbols(DiagStream& diag, std::string_view source, const SymbolLimits& limits) {
   SymbolTable symbols(diag, limits);
-  ForEachLine(source, [&](std::string_view line, int number) {
+  ForEachLine(source, [&](std::string_view line, std::size_t number) {
     if (!line.starts_with('#') && Contains(line, kDefinitionMark)) symbols.Define(line, number);
   });
   symbols.ReportLeftOutNotes();
+  return symbols;
+}
 
+std::string CopyLines(SymbolTable& symbols, std::string_view source) {
   // Measuring first finds every fault before memory is taken, and lets the compiled text be made
   // in one buffer of its final size.
   std::size_t size = 0;
-  ForEachLine(source, [&](std::string_view line, int number) {
+  ForEachLine(source, [&](std::string_view line, std::size_t number) {
     if (const std::optional<KeptLine> kept = KeptPart(line)) {
-      size += symbols.MeasureLine(kept->text, number) + (kept->comment_cut ? 1 : 0);
+      size += symbols.MeasureLine(*kept, number);
     }
   });
   std::string compiled;
   compiled.reserve(size);
-  ForEachLine(source, [&](std::string_view line, int) {
+  ForEachLine(source, [&](std::string_view line, std::size_t) {
     if (const std::optional<KeptLine> kept = KeptPart(line)) {
       symbols.Build(compiled, kept->text);
       if (kept->comment_cut) compiled += '\n';
     }
   });
   return compiled;
+}
+
+/// A write fails as the close does: both leave the copy incomplete.
+OutputTarget CompiledFileTarget(const std::string& name) {
+  const FileFailure incomplete = {ErrorCode::kControlFileClose, "error closing " + name};
+  return {.path = name,
+          .on_open = {ErrorCode::kControlFileOpen, "error opening " + name},
+          .on_close = incomplete,
+          .on_write = incomplete};
 }
 
 }  // namespace
@@ -285,12 +303,14 @@ ControlFile CompileControlFile(DiagStream& diag, const std::string& path,
   const std::optional<std::string> source = ReadTextFile(path);
   if (!source) diag.Fatal(ErrorCode::kControlFileOpen, "error opening ", path);
 
-  ControlFile compiled = {.name = path + "_0.$$$", .text = Compile(diag, *source, limits)};
-  WriteFile(diag,
-            {.path = compiled.name,
-             .on_open = {ErrorCode::kControlFileOpen, "error opening " + compiled.name},
-             .on_close = {ErrorCode::kControlFileClose, "error closing " + compiled.name}},
-            OutputFile::Mode::kCreate, compiled.text);
+  SymbolTable symbols = CollectSymbols(diag, *source, limits);
+  ControlFile compiled = {.name = path + "_0.$$$"};
+  // Opened before the lines are copied, so that a folder that cannot take the copy is reported
+  // before a fault in a line.
+  OutputFile file(diag, CompiledFileTarget(compiled.name), OutputFile::Mode::kCreate);
+  compiled.text = CopyLines(symbols, *source);
+  file.Write(compiled.text);
+  file.Close();
   return compiled;
 }
 

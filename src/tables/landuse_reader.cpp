@@ -113,9 +113,9 @@ class BlockReader : EntryReader {
   }
 
  private:
-  // A value that does not start with a number counts as 0.
+  // A value that does not start with a number counts as 0; one that is not finite is refused.
   double Real(std::string_view key, double absent) const {
-    return ReadBlockDouble(keys_, key, absent);
+    return Required(ReadBlockDouble(keys_, key, absent));
   }
   int Integer(std::string_view key, int absent) const {
     return keys_.Has(key) ? keys_.Int(key).value_or(0) : absent;

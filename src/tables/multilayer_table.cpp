@@ -19,6 +19,11 @@ std::vector<int> ReadLayerCodes(std::string_view value) {
   return codes;
 }
 
+[[noreturn]] void RefuseBlock(DiagStream& diag, int code, std::string_view block) {
+  diag.Fatal(ErrorCode::kMultilayerEntry, "multilayer_landuse_table code ", code,
+             ": some parameters couldn't be read\n", Quoted(block));
+}
+
 MultilayerLanduseEntry ReadBlock(DiagStream& diag, std::string_view block, int index) {
   Scanner head(block);
   const std::optional<int> code = head.Int();
@@ -26,12 +31,15 @@ MultilayerLanduseEntry ReadBlock(DiagStream& diag, std::string_view block, int i
   MultilayerLanduseEntry entry{.code = code.value_or(index),
                                .name = std::string(head.Word().value_or("")),
                                .LayerCodes = ReadLayerCodes(keys.Value(kLayersKey).value_or(""))};
-  if (!code || entry.LayerCodes.empty()) {
-    diag.Fatal(ErrorCode::kMultilayerEntry, "multilayer_landuse_table code ", entry.code,
-               ": some parameters couldn't be read\n", Quoted(block));
-  }
-  entry.k_extinct = ReadBlockDouble(keys, "k_extinct", entry.k_extinct);
-  entry.LAI_scale = ReadBlockDouble(keys, "LAI_scale", entry.LAI_scale);
+  if (!code || entry.LayerCodes.empty()) RefuseBlock(diag, entry.code, block);
+  // A number that is not finite would otherwise count as 0, as a word does.
+  const auto real = [&](std::string_view key, double absent) {
+    const std::optional<double> value = ReadBlockDouble(keys, key, absent);
+    if (!value) RefuseBlock(diag, entry.code, block);
+    return *value;
+  };
+  entry.k_extinct = real("k_extinct", entry.k_extinct);
+  entry.LAI_scale = real("LAI_scale", entry.LAI_scale);
   return entry;
 }
 

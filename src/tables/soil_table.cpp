@@ -91,7 +91,7 @@ class SoilBlockReader {
  private:
   [[noreturn]] void Fail() const {
     diag_.Fatal(ErrorCode::kTableEntry, "Soil table code ", entry_.code,
-                ": some values couldn't be read\n", keys_.text());
+                ": some values couldn't be read\n", Quoted(keys_.text()));
   }
 
   /// The number that `values` starts with; nothing if it starts with a word that is no number.
@@ -174,7 +174,7 @@ class SoilBlockReader {
     const auto require = [&](bool holds, std::string_view rule) {
       if (holds) return;
       diag_.Write(Level::kFatal, "Grainsize distribution: ", rule, "soil type: ", entry_.code, "\n",
-                  keys_.text());
+                  Quoted(keys_.text()));
       Fail();
     };
     const double sum = std::accumulate(fractions.begin(), fractions.end(), 0.0);

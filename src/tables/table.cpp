@@ -1,5 +1,7 @@
 #include "tables/table.h"
 
+#include <cmath>
+
 namespace brumo {
 namespace {
 
@@ -46,8 +48,12 @@ std::string_view TableSection::ReadBlock() {
   return *block;
 }
 
-double ReadBlockDouble(const KeyValueReader& keys, std::string_view key, double absent) {
-  return keys.Has(key) ? keys.Double(key).value_or(0) : absent;
+std::optional<double> ReadBlockDouble(const KeyValueReader& keys, std::string_view key,
+                                      double absent) {
+  if (!keys.Has(key)) return absent;
+  const std::optional<double> value = keys.Scan(key).AnyDouble();
+  if (value && !std::isfinite(*value)) return std::nullopt;
+  return value.value_or(0);
 }
 
 std::optional<std::vector<double>> ReadBlockDoubleList(Scanner& values, int count) {

@@ -58,8 +58,11 @@ class TableSection {
   int count_ = 0;
 };
 
-/// The value of a key. One that does not start with a number counts as 0.
-double ReadBlockDouble(const KeyValueReader& keys, std::string_view key, double absent);
+/// The value of a key, or `absent` without the key. A value that does not start with a number
+/// counts as 0. Nothing if it is a number that is not finite, such as `nan`, `inf` or `1e999`,
+/// which the caller refuses rather than take it as 0.
+std::optional<double> ReadBlockDouble(const KeyValueReader& keys, std::string_view key,
+                                      double absent);
 
 /// The next `count` numbers at the positions 1 to `count`, and the last one again at position 0.
 /// Nothing if there are fewer.

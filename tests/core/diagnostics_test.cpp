@@ -56,6 +56,31 @@ TEST(Diagnostics, ABegunEntryIsCompletedOrClosedByTheNextMessage) {
                                    "\"write b\"/>\n\t<line level=\"2\""));
 }
 
+TEST(Diagnostics, AnEntryShowsAtMostItsBoundAndCountsTheRest) {
+  constexpr std::size_t kBound = DiagStream::kMostEntryBytes;
+  const ScratchDirectory directory;
+  std::ostringstream console;
+  {
+    DiagStream diag("diag.xml", Level::kDebug, console);
+    diag.Warning("short");
+    // A euro sign of three bytes would straddle the bound, so the cut comes before it.
+    diag.Warning(std::string(kBound - 2, 'a'), "\u20AC", std::string(10, 'b'));
+    diag.BeginDebug("passes ");
+    for (int pass = 0; pass < 10000; ++pass) diag.BeginDebug(".");
+    diag.Debug(" ok");
+    EXPECT_EQ(FailureCode([&] { diag.Fatal(ErrorCode::kGridOpen, std::string(kBound, 'c')); }), 21);
+  }
+  const std::string cut = std::string(kBound - 2, 'a') + " [13 more bytes]";
+  const std::string dots =
+      Concat("passes ", std::string(kBound - 7, '.'), " [", 7 + 10000 + 3 - kBound, " more bytes]");
+  const std::string whole = std::string(kBound, 'c');
+  EXPECT_EQ(console.str(), "short\n" + cut + "\n" + dots + "\n" + whole + "\n");
+  const auto line = [](int level, const std::string& text) {
+    return Concat("\t<line level=\"", level, "\" description= \"", text, "\"/>\n");
+  };
+  EXPECT_EQ(Entries(), line(2, "short") + line(2, cut) + line(4, dots) + line(0, whole));
+}
+
 TEST(Diagnostics, DescriptionsAreAlwaysWellFormed) {
   const std::string kBad = "\uFFFD";
   const std::pair<std::string, std::string> kCases[] = {

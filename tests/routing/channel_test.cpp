@@ -1,5 +1,6 @@
 #include "routing/channel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,39 @@ TEST(StageTable, FindsTheRowBelowAFlow) {
                                            {50, 1}, {500, 2}, {2000, 3}, {1e308, 3}};
   for (const auto& [specific_discharge, row] : kCases) {
     EXPECT_EQ(table.TableIndex(specific_discharge * 0.0036), row) << specific_discharge;
+  }
+}
+
+TEST(StageTable, FindsTheRowOfTheLogarithmEvenNextToTheRowsDischarges) {
+  // The row as the routing defines it. At the table's own discharges, where the logarithm's
+  // rounding decides, a search would most easily be off by one.
+  const auto logarithm_row = [](const DischargeRange& range, double interval, double flow) {
+    const double q = std::max(1e-7, 16666.668 / interval * flow);
+    const double rows_below =
+        std::ceil(std::log(q / range.qmin) / (std::log(range.qmax / range.qmin) / range.intervals));
+    return static_cast<int>(std::clamp(rows_below, 1.0, range.intervals + 1.0)) - 1;
+  };
+  const std::pair<DischargeRange, double> kTables[] = {
+      {{2, 2000, 40}, 1}, {{1, 1000, 3}, 60}, {{1e-9, 1e9, 7}, 1440}, {{0.5, 0.6, 1000}, 5}};
+  for (const auto& [range, interval] : kTables) {
+    const wqtab table(Flume(1).WithDefaults(), range, interval);
+    int checked = 0;
+    for (const StageRow& row : table.rows()) {
+      for (const double scale : {1.0, 1 - 1e-12, 1 + 1e-12, 1 - 1e-9, 1 + 3e-9, 0.999, 1.5}) {
+        double flow = row.q_mm * scale;
+        for (int step = 0; step < 64; ++step, flow = std::nextafter(flow, 0.0)) {
+          ASSERT_EQ(table.TableIndex(flow), logarithm_row(range, interval, flow))
+              << range.qmin << " to " << range.qmax << " l/s/km2, flow " << flow;
+          ++checked;
+        }
+      }
+    }
+    for (const double flow :
+         {-1.0, 0.0, 1e-300, std::numeric_limits<double>::max(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+      EXPECT_EQ(table.TableIndex(flow), logarithm_row(range, interval, flow)) << flow;
+    }
+    EXPECT_EQ(checked, 7 * 64 * (range.intervals + 1));
   }
 }
 

@@ -48,6 +48,9 @@ TEST_F(Preprocessor, AnUndefinedSymbolIsReportedWithItsLine) {
   EXPECT_THAT(run_.console(), HasSubstr("undefined symbol at line 3:\n 1 $a.grd\n"));
   EXPECT_EQ(Failure("\n$set $b = $a\n$set $a = 1\n"), 17);
   EXPECT_THAT(run_.console(), HasSubstr("undefined symbol at line 2:\n$a\n"));
+  // The comment's cut leaves a line break in place of the blank before it.
+  EXPECT_EQ(Failure("$set $a = 1\n$a x$u # note\n"), 17);
+  EXPECT_THAT(run_.console(), HasSubstr("undefined symbol at line 2:\n 1 x$u\n\n\n---"));
 }
 
 TEST_F(Preprocessor, PointsOutEqualValuesUnlessTheyAreNumbers) {
@@ -136,9 +139,18 @@ TEST_F(Preprocessor, ReportsFilesThatItCannotUse) {
   EXPECT_EQ(FailureCode([&] { CompileControlFile(run_.diag(), "missing.ctl"); }), 28);
   PutOnFullDisk("a.ctl_0.$$$");
   EXPECT_EQ(Failure("text\n"), 11);
+  // Beyond the file's buffer, the write fails before the close.
+  EXPECT_EQ(Failure(std::string(1 << 16, 'x')), 11);
+  EXPECT_THAT(run_.console(), HasSubstr("error closing a.ctl_0.$$$"));
   std::filesystem::remove("a.ctl_0.$$$");
+
+  // The copy is opened before the lines are read for their symbols.
   std::filesystem::create_directory("a.ctl_0.$$$");
-  EXPECT_EQ(Failure("text\n"), 28);
+  EXPECT_EQ(Failure("text $undefined\n"), 28);
+  std::filesystem::remove("a.ctl_0.$$$");
+  PutFile("a.ctl_0.$$$", "an earlier copy");
+  EXPECT_EQ(Failure("text $undefined\n"), 17);
+  EXPECT_EQ(FileText("a.ctl_0.$$$"), "");
 }
 
 }  // namespace

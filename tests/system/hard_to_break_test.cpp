@@ -120,6 +120,37 @@ TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
 }
 
+TEST(DamagedControlFile, NoMessageGrowsWithTheNameThatItQuotes) {
+  Scenario scenario;
+  const std::string name = "grid_" + std::string(5 << 20, 'g');
+  scenario.SetSection("zone_grid", name);
+  const ProgramResult result = scenario.Run();
+  EXPECT_TRUE(FailedWith(result, 21, "error opening " + name.substr(0, 1000)));
+  const std::string diagnostics = FileText(DiagStream::kDefaultFileName);
+  EXPECT_THAT(diagnostics, ContainsRegex("level=\"0\" description= \"error opening grid_g+ \\["
+                                         "[0-9]+ more bytes\\]\"/>"));
+  EXPECT_LT(diagnostics.size(), 16 * 1024);
+  EXPECT_LT(result.console.size(), 16 * 1024);
+}
+
+TEST(DamagedControlFile, AFaultySoilBlockIsQuotedOnlyInPart) {
+  const std::string block = "{ method = MultipleHorizons; note = " + std::string(1 << 20, 'w') +
+                            "; layers = 1; thickness = 0.2; ksat = 1e-5; theta_sat = 0.4;"
+                            " theta_res = 0.05; alpha = 3; Par_n = 1.5;"
+                            " GrainSizeDist = 0.5 0.3 0.1 0 0 0 0; }";
+  Scenario scenario;
+  scenario.AddStandardGrid("soil_types", 1);
+  scenario.SetSection("soil_table", "1\n1 loam " + block);
+  // The sum of the grain sizes is 0.9, and both messages show the first 1024 bytes of the block,
+  // which ends with its line break.
+  const std::string quoted =
+      Concat(block.substr(0, 1024), " [", block.size() + 1 - 1024, " more bytes]");
+  const ProgramResult result = scenario.Run();
+  EXPECT_TRUE(FailedWith(result, 29, "must be 1.0\n soil type: 1\n" + quoted));
+  EXPECT_TRUE(FailedWith(result, 29, "Soil table code 1: some values couldn't be read\n" + quoted));
+  EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 8192);
+}
+
 TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
   Scenario scenario;
   std::string symbols;
@@ -131,6 +162,21 @@ TEST(DamagedControlFile, ManySymbolsOfOneValueAreNotedInBoundedSpace) {
   EXPECT_THAT(result.console, HasSubstr("symbol $v0 is the same as symbol $v1,"));
   EXPECT_THAT(result.console, HasSubstr("1998900 more pairs of symbols have the same content"));
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 64 * 1024);
+}
+
+TEST(DamagedControlFile, TheCompiledCopyIsMadeBeforeItsLinesAreChecked) {
+  Scenario scenario;
+  PutOnFullDisk(std::string(Scenario::kControlFile) + "_0.$$$");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 11, "error closing run.ctl_0.$$$"));
+
+  scenario.AppendToSection("zone_grid", "$undefined # a note");
+  std::filesystem::remove("run.ctl_0.$$$");
+  std::filesystem::create_directory("run.ctl_0.$$$");
+  EXPECT_TRUE(FailedWith(scenario.Run(), 28, "error opening run.ctl_0.$$$"));
+  std::filesystem::remove("run.ctl_0.$$$");
+  // In place of the blank before the note, the line ends.
+  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n $undefined\n\n\n---"));
+  EXPECT_EQ(FileText("run.ctl_0.$$$"), "");
 }
 
 /// A river that writes every kind of file.
@@ -237,6 +283,21 @@ TEST(LackOfMemory, EndsTheRunInGoodOrder) {
   EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
                          "memory allocation error in ModellApplication"));
   EXPECT_THAT(FileText("Brumo_Diag.xml"), EndsWith("</Diag>\n"));
+}
+
+TEST(LackOfMemory, RefusesFirnLayersWithTheBytesTheyNeed) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer cannot start within a limit on the address space";
+#endif
+  // 10⁷ layers and their sum of one cell each are far beyond 500 MB of address space.
+  const Rows one_cell = {{1}};
+  Scenario scenario(one_cell);
+  SwitchOnSnowModel(scenario, one_cell);
+  SwitchOnGlaciers(scenario, one_cell, {.method = 11, .firn = "10000000 3000 1"});
+  scenario.AddMeteo("temperature", 3);
+  scenario.AddMeteo("precipitation", 0);
+  EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
+                         "firn_levels 10000000 and the sum give 10000001 layers of 1 cells"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::ContainsRegex;
+using ::testing::DoubleNear;
+using ::testing::Each;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -307,6 +309,19 @@ TEST(Routing, ALargeNetworkOfLongReachesFillsUp) {
     EXPECT_THAT(river.Discharge(kSubbasins),
                 SeriesNear({1.0 * inflows, 1.0 * inflows}, 1e-3 * inflows));
   }
+}
+
+TEST(Routing, AReachThatStartsFullSettlesAtOnceInMinuteSteps) {
+  // A length with zeros too many: 250,000 km take 55,300 h at 1.256 m/s, which asks for 3.3 million
+  // passes of a minute over as many storage elements. The inflow fills the channel from the start,
+  // so the second pass changes nothing and the filling ends.
+  RiverScenario river(2, 2);
+  river.SetTimeStep(1);
+  river.SetRouting({kOutlet2 + InflowItem(1, "constant 1", 2.5e8)});
+  const ProgramResult result = river.Run();
+  ASSERT_TRUE(Succeeded(result));
+  EXPECT_THAT(result.console, ContainsRegex("initialization discharges \\(33[0-9]{5} times\\)"));
+  EXPECT_THAT(river.Discharge(2), Each(DoubleNear(1, 1e-5)));
 }
 
 TEST(Routing, TheFirstStepFindsEveryChannelFullOfTheSteadyFlow) {

@@ -10,6 +10,7 @@ namespace brumo {
 namespace {
 
 using ::testing::DoubleNear;
+using ::testing::HasSubstr;
 using ::testing::Pointwise;
 
 const Rows kFourCells = {{1, 1, 1, 1}};
@@ -92,6 +93,25 @@ TEST(SoilRun, TakesTheThroughfallOfTheInterceptionModel) {
   ASSERT_TRUE(Succeeded(scenario.Run()));
   // The grass holds 0.5 mm, and has lost 0.4 mm of it by the second rain.
   EXPECT_THAT(Runoff(), Pointwise(DoubleNear(1e-5), {9.5, 0.0, 9.6}));
+}
+
+TEST(SoilRun, TheLastColumnOfASubbasinValueIsThePlainMeanOfTheSubbasins) {
+  // A lake cell yields no water, so subbasin 1 has no runoff and subbasin 2, three times its size,
+  // has all of it. The root zone is a mean over the cells, and there the last column weights.
+  const Rows subbasins = {{1, 2, 2, 2}};
+  Scenario scenario(subbasins);
+  SwitchOnSoilModel(scenario, subbasins, SoilSection::PassThrough());
+  AddLakeOnFirstCell(scenario);
+  scenario.AddMeteo("precipitation", 8);
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(FileText("out/qg.txt"), HasSubstr("\t0.2500000\t0.7500000\t1.0000\n"));
+  const std::vector<double> runoff = {TableColumn("out/qg.txt", 0).back(),
+                                      TableColumn("out/qg.txt", 1).back()};
+  EXPECT_EQ(runoff[0], 0);
+  EXPECT_GT(runoff[1], 1);
+  EXPECT_NEAR(TableColumn("out/qg.txt", 2).back(), runoff[1] / 2, 1e-5);
+  const double root_zone = TableColumn("out/sb.txt", 1).back();
+  EXPECT_NEAR(TableColumn("out/sb.txt", 2).back(), 0.25 * 1 + 0.75 * root_zone, 1e-5);
 }
 
 /// One crop, as one line of the land-use table.

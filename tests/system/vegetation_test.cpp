@@ -58,6 +58,26 @@ TEST(VegetationRun, ALayerThatALanduseReadAgainBringsIntoACellStartsAtOnce) {
   EXPECT_THAT(GridValues("out/root_depth2_20010101.013"), ElementsAre(kNo, 0.7));
 }
 
+TEST(VegetationRun, ALanduseOrMultilayerBlockRefusesANumberThatIsNotFinite) {
+  const std::tuple<std::string, std::string, int, std::string> cases[] = {
+      {"TReduWet = nan;", "", 29, "landuse table code 10: some values couldn't be read\n{ method"},
+      {"IntercepCap = inf;", "", 29, "landuse table code 10: some values couldn't be read"},
+      {"SR_C_WR = -1e999;", "", 29, "landuse table code 10: some values couldn't be read"},
+      {"", "k_extinct = nan;", 110,
+       "multilayer_landuse_table code 1: some parameters couldn't be read\n1 field {"},
+      {"", "LAI_scale = 1e999;", 110, "multilayer_landuse_table code 1: some parameters"},
+  };
+  for (const auto& [landuse_keys, multilayer_keys, code, message] : cases) {
+    Scenario scenario;
+    scenario.SetSection("landuse_table", "1\n" + LanduseBlock(10, landuse_keys));
+    scenario.SetSection("multilayer_landuse",
+                        "1\n1 field { Landuse_Layers = 10; " + multilayer_keys + " }");
+    scenario.AddStandardGrid("landuse", 1);
+    scenario.AddVariableGrid("albedo", 0.2);
+    EXPECT_TRUE(FailedWith(scenario.Run(), code, message)) << landuse_keys << multilayer_keys;
+  }
+}
+
 TEST(VegetationRun, AListOfDaysMayGoOnOnTheNextLine) {
   Scenario scenario;
   scenario.SetPeriod({2001, 1, 1, 24}, {2001, 7, 19, 24});

@@ -1,10 +1,13 @@
 // The state that one run leaves for the next: whole, whatever ends the run that writes it.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -22,6 +25,8 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kStrace = "/usr/bin/strace";
+// A sanitized build cannot look for leaks while it is traced, and would fail for that alone.
+constexpr const char* kTraced = "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace";
 
 /// The calls at which a kill can leave the files of the state in another shape.
 constexpr const char* kFileCalls[] = {"openat", "write",    "fsync",    "fdatasync",
@@ -113,47 +118,86 @@ std::map<std::string, CallCounts> CountCalls(const std::string& trace) {
   return counts;
 }
 
-TEST(WarmState, AKillAtAnyCallOfTheEndLeavesTheOldStateOrTheNew) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to kill runs at chosen calls";
-  ForecastChain chain;
-  chain.Write();
-  ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
-  CopyFolder("out", "old");
+/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
+/// with that call made to kill or to fail, and then "last.ctl" from what it left.
+class EndOfTheMiddleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
+    chain_.Write();
+    ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
+    CopyFolder("out", "old");
+    from_old_ = OutputsOfTheLast();
+    CopyFolder("old", "out");
+    std::string calls;
+    for (const char* name : kFileCalls) calls += Concat(calls.empty() ? "" : ",", name);
+    ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=", calls)), 0);
+    counts_ = CountCalls("trace.txt");
+    from_new_ = OutputsOfTheLast();
+    ASSERT_NE(from_old_, from_new_);
+  }
 
-  const auto outputs_of_the_last = [] {
-    EXPECT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
-    return Scenario::Outputs();
-  };
-  const std::map<std::string, std::string> from_old = outputs_of_the_last();
-
-  CopyFolder("old", "out");
-  std::string calls;
-  for (const char* name : kFileCalls) calls += Concat(calls.empty() ? "" : ",", name);
-  ASSERT_EQ(RunControlFile("middle.ctl", Concat(kStrace, " -o trace.txt -e trace=", calls)), 0);
-  const std::map<std::string, CallCounts> counts = CountCalls("trace.txt");
-  const std::map<std::string, std::string> from_new = outputs_of_the_last();
-  ASSERT_NE(from_old, from_new);
-
-  int kills = 0;
-  for (const auto& [call, count] : counts) {
-    for (int number = count.before_end + 1; number <= count.total; ++number) {
-      SCOPED_TRACE(Concat("killed at ", call, " number ", number, " of ", count.total));
-      CopyFolder("old", "out");
-      const int killed =
-          RunControlFile("middle.ctl", Concat(kStrace, " -o /dev/null -e trace=", call,
-                                              " -e inject=", call, ":signal=KILL:when=", number));
-      kills += killed != 0 ? 1 : 0;
-      const int code = RunControlFile("last.ctl");
-      if (code != 0) {
-        EXPECT_THAT(FileText("Brumo_Diag.xml"), HasSubstr("level=\"0\"")) << "a FATAL entry";
-        continue;
+  /// `action` is strace's, such as "signal=KILL". `check` sees the exit code of the middle run.
+  void ActAtEachCall(std::string_view action, const std::function<void(int)>& check) {
+    for (const auto& [call, count] : counts_) {
+      for (int number = count.before_end + 1; number <= count.total; ++number) {
+        SCOPED_TRACE(Concat(action, " at ", call, " number ", number, " of ", count.total));
+        CopyFolder("old", "out");
+        check(RunControlFile(
+            "middle.ctl", Concat(kTraced, " -o /dev/null -e trace=", call, " -e inject=", call, ":",
+                                 action, ":when=", number)));
+        // Whatever happened, what it left can be completed or set aside.
+        ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+        const std::map<std::string, std::string> outputs = Scenario::Outputs();
+        EXPECT_TRUE(outputs == from_old_ || outputs == from_new_);
+        EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
+        EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));  // of the stage tables
       }
-      const std::map<std::string, std::string> outputs = Scenario::Outputs();
-      EXPECT_TRUE(outputs == from_old || outputs == from_new);
-      EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
     }
   }
+
+ private:
+  static std::map<std::string, std::string> OutputsOfTheLast() {
+    EXPECT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+    return Scenario::Outputs();
+  }
+
+  ForecastChain chain_;
+  std::map<std::string, CallCounts> counts_;
+  std::map<std::string, std::string> from_old_;
+  std::map<std::string, std::string> from_new_;
+};
+
+TEST_F(EndOfTheMiddleRun, AKillAtAnyCallLeavesTheOldStateOrTheNew) {
+  int kills = 0;
+  ActAtEachCall("signal=KILL", [&](int code) { kills += code != 0 ? 1 : 0; });
   EXPECT_GT(kills, 100);
+}
+
+/// The causes in the diagnostics file, without the lines that close every failed run.
+std::string Causes() {
+  const std::regex entry("level=\"[01]\" description= \"([^\"]*)\"");
+  const std::string diag = FileText("Brumo_Diag.xml");
+  std::string causes;
+  for (std::sregex_iterator at(diag.begin(), diag.end(), entry), end; at != end; ++at) {
+    const std::string text = (*at)[1];
+    if (text.find("caught") == std::string::npos && text.find("aborted") == std::string::npos) {
+      causes += text + "\n";
+    }
+  }
+  return causes;
+}
+
+TEST_F(EndOfTheMiddleRun, AFailedCallIsNamedWithItsReason) {
+  int failures = 0;
+  ActAtEachCall("error=EIO", [&](int code) {
+    if (code == 0) return;
+    ++failures;
+    const std::string causes = Causes();
+    EXPECT_THAT(causes, HasSubstr("out/"));
+    EXPECT_THAT(causes, Not(HasSubstr("Success")));  // an errno that a later call replaced
+  });
+  EXPECT_GT(failures, 50);
 }
 
 /// The number of a process that has ended.
@@ -205,6 +249,59 @@ TEST(WarmState, ALeftoverDraftGoesWithTheNextRunAndABrokenJournalStopsIt) {
                         ", the new ", target, ", is missing")));
   PutFile(journal, "brumo: drafts and the files they replace\n");
   EXPECT_TRUE(FailedWith(river.Run(), 71, "is damaged, so that state cannot be completed"));
+}
+
+// The snow's section takes its name from the soil model, and the routing needs the soil too.
+TEST(WarmState, WithoutTheSoilNoStorageContentFileIsWrittenEvenWithTheSnowOn) {
+  Scenario scenario;
+  scenario.AddMeteo("precipitation", 2);
+  scenario.AddMeteo("temperature", -1);
+  SwitchOnSnowModel(scenario, {{1, 2, 3}});
+  ASSERT_TRUE(Succeeded(scenario.Run()));
+  EXPECT_THAT(FilesIn("out"), Contains("snow.grd"));
+  EXPECT_THAT(FilesIn("out"), Not(Contains("state.txt")));
+  EXPECT_THAT(FilesIn("out"), Not(Contains("storage.ftz")));
+}
+
+/// The journal that a killed run left, listing its draft of `target`, named as if it had the
+/// number of this process.
+void LeaveJournalOfThisProcess(const fs::path& draft_text, const fs::path& target) {
+  const fs::path folder = fs::absolute(target).parent_path();
+  const fs::path draft = folder / Concat(".brumo-", getpid(), "-1.draft");
+  fs::rename(draft_text, draft);
+  struct stat info {};
+  stat(draft.c_str(), &info);
+  PutFile(folder / Concat(".brumo-", getpid(), ".journal"),
+          Concat("brumo: drafts and the files they replace\n", info.st_dev, '\0', info.st_ino, '\0',
+                 draft.native(), '\0', fs::absolute(target).native(), '\0', "end\n"));
+}
+
+// In a container each run may have the same process number, such as 1.
+TEST(WarmState, AJournalIsCompletedAlsoByARunWithTheNumberOfTheKilledOne) {
+  RiverScenario river;
+  river.SetRain({{1, 2}, {0}, {3}});
+  ASSERT_TRUE(Succeeded(river.Run()));
+  river.StartWarm();  // reads ./state.txt, which the journal replaces by the new state
+  const std::string new_state = FileText("state.txt");
+  river.Write();
+  const pid_t child = fork();
+  if (child == 0) {
+    LeaveJournalOfThisProcess("state.txt", "state.txt");
+    PutFile("state.txt", "the old state, which a warm start cannot read");
+    PutFile(Concat(".brumo-", getpid(), "-2.draft"), "a draft that was not yet in the journal");
+    std::freopen("console.txt", "w", stdout);
+    execl("/usr/bin/env", "env", "OMP_NUM_THREADS=1", BrumorunPath(), Scenario::kControlFile,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << FileText("console.txt");
+  EXPECT_EQ(FileText("state.txt"), new_state);
+  EXPECT_THAT(FileText("Brumo_Diag.xml"), HasSubstr("completed the state that a stopped run left"));
+  EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));
+  EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ Stack FirnByElevation(const modelobject& module, const GlacierCells& cells,
       },
       [&] {
         module.diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", module.name(),
-                            ": firn_levels ", settings.firn_levels, " and the sum give ", layers,
-                            " layers of ", cell_count, " cells, and there is no memory for ",
+                            ": firn_levels ", settings.firn_levels, " and the sum give ",
+                            static_cast<long long>(settings.firn_levels) + 1, " layers of ",
+                            module.domain().cell_count(), " cells, and there is no memory for ",
                             layers * layer_bytes, " bytes of them");
       });
   for (const Cell cell : module.domain().cells()) {
