@@ -78,21 +78,22 @@ bool NetworkFilling::Pass(routingclass& outlet, Memory& memory) {
 constexpr std::chrono::seconds kFirstLine(2);
 constexpr std::chrono::seconds kBetweenLines(10);
 
-FillingProgress::FillingProgress(DiagStream& diag, std::string_view module, int passes)
+FillingProgress::FillingProgress(DiagStream& diag, std::string_view module, std::int64_t passes)
     : diag_(diag),
       module_(module),
       passes_(passes),
       start_(Clock::now()),
       next_line_(start_ + kFirstLine) {}
 
-void FillingProgress::Passed(int done, const Channel* filling) {
+void FillingProgress::Passed(std::int64_t done, const Channel* filling) {
   const Clock::time_point now = Clock::now();
   if (now < next_line_ || done >= passes_) return;
   next_line_ = now + kBetweenLines;
   constexpr std::size_t kNameWidth = 20;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const double left = seconds / done * (passes_ - done);
-  const long percent = std::lround(100.0 * done / passes_);
+  const double left = seconds / static_cast<double>(done) * static_cast<double>(passes_ - done);
+  const long percent =
+      std::lround(100.0 * static_cast<double>(done) / static_cast<double>(passes_));
   diag_.Debug(RightAligned(module_, kNameWidth), " filling the channels: pass ", done, " of ",
               passes_, " (", percent, " %)", filling ? Concat(", ", filling->name()) : "",
               ", about ", DurationText(left), " to go");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -48,17 +49,17 @@ class NetworkFilling {
 /// Lines that tell how far a long filling has got, written as a run writes its progress lines.
 class FillingProgress {
  public:
-  FillingProgress(DiagStream& diag, std::string_view module, int passes);
+  FillingProgress(DiagStream& diag, std::string_view module, std::int64_t passes);
 
   /// After `done` passes.
-  void Passed(int done, const Channel* filling);
+  void Passed(std::int64_t done, const Channel* filling);
 
  private:
   using Clock = std::chrono::steady_clock;
 
   DiagStream& diag_;
   std::string module_;
-  int passes_;
+  std::int64_t passes_;
   Clock::time_point start_;
   Clock::time_point next_line_;
 };

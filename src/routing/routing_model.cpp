@@ -26,6 +26,17 @@ std::string_view DischargeTitle(DischargeUnit unit) {
   return "routed discharge (unknown measure)";
 }
 
+/// One dot for each pass, as a single entry. The entry shows only its first bytes and counts the
+/// rest, so a filling of billions of passes needs no string of that length.
+void WriteDots(DiagStream& diag, std::int64_t count) {
+  constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+  const std::string dots(std::min(count, kPiece), '.');
+  for (std::int64_t left = count; left > 0; left -= kPiece) {
+    diag.BeginDebug(std::string_view(dots).substr(0, std::min(left, kPiece)));
+  }
+  diag.Debug("");
+}
+
 }  // namespace
 
 abflussmodellklasse::abflussmodellklasse(RunContext& context, const ZoneTable* subbasins)
@@ -137,27 +148,28 @@ void abflussmodellklasse::InitializeRouting(const std::function<bool()>& answer_
   ConnectTransfers(diag(), outlets_);
   if (lakes_.readgrids) return;
 
-  const int passes = CountPasses();
+  const std::int64_t passes = CountPasses();
   diag().Debug("routing the initialization discharges (", passes, " times)");
-  FillNetwork(passes, answer_ctrl_c);
-  diag().Debug(std::string(passes, '.'));
+  WriteDots(diag(), FillNetwork(passes, answer_ctrl_c));
 }
 
-void abflussmodellklasse::FillNetwork(int passes, const std::function<bool()>& answer_ctrl_c) {
+std::int64_t abflussmodellklasse::FillNetwork(std::int64_t passes,
+                                              const std::function<bool()>& answer_ctrl_c) {
   NetworkFilling filling(outlets_);
   FillingProgress progress(diag(), name(), passes);
   std::optional<NoteCtrlC> ctrl_c;
   if (answer_ctrl_c) ctrl_c.emplace();
-  for (int pass = 1; pass <= passes; ++pass) {
+  for (std::int64_t pass = 1; pass <= passes; ++pass) {
     network_->StartStep(*runoff_);
-    if (!filling.Pass()) return;  // nor would the passes that are left change anything
-    if (GetCtrlCState() == CtrlCState::kPressed && !answer_ctrl_c()) return;
+    if (!filling.Pass()) return passes;  // nor would the passes that are left change anything
+    if (GetCtrlCState() == CtrlCState::kPressed && !answer_ctrl_c()) return pass;
     progress.Passed(pass, filling.FillingChannel());
   }
+  return passes;
 }
 
 /// Enough for low water to get through all descriptions, even if they lie in one line.
-int abflussmodellklasse::CountPasses() const {
+std::int64_t abflussmodellklasse::CountPasses() const {
   double hours = 0;
   for (const routingclass& outlet : outlets_) {
     double slowest = 0;
@@ -166,15 +178,10 @@ int abflussmodellklasse::CountPasses() const {
     }
     hours += slowest;
   }
-  const double passes = std::max(1.0, std::ceil(hours / time_interval() * kMinutesPerHour));
-  if (passes > kMostPasses) {
-    // Both are whole numbers.
-    diag().Fatal(ErrorCode::kControlFile, "filling the channels would take ",
-                 static_cast<std::int64_t>(passes), " passes (at most ", kMostPasses,
-                 "), as their slowest travel times add up to ", static_cast<std::int64_t>(hours),
-                 " h; check the travel times in the wq_table files");
-  }
-  return Truncate(passes);
+  // A channel holds at least a storage element for each sub-interval of its travel time, so the
+  // count is far below the int64 range once the channels are known to fit.
+  return static_cast<std::int64_t>(
+      std::max(1.0, std::ceil(hours / time_interval() * kMinutesPerHour)));
 }
 
 void abflussmodellklasse::RunTimeStep(const Date& date) {

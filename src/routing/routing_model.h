@@ -1,6 +1,7 @@
 // The routing sub-model: from the runoff of the subbasins to the discharge at their outlets.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,9 +19,6 @@ namespace brumo {
 /// `ReadStorageContents`, in this order.
 class abflussmodellklasse : public teilmodellklasse {
  public:
-  /// The log shows a dot for each pass, so their count is limited even where they cost nothing.
-  static constexpr int kMostPasses = 10'000'000;
-
   /// Borrows the soil model's `subbasins`, which are null while that is off.
   abflussmodellklasse(RunContext& context, const ZoneTable* subbasins);
 
@@ -51,8 +49,10 @@ class abflussmodellklasse : public teilmodellklasse {
   [[noreturn]] void FailWithoutRunoff() const;
   /// Before they are made, as one channel alone can need more than the machine has.
   void AllocateChannels();
-  int CountPasses() const;
-  void FillNetwork(int passes, const std::function<bool()>& answer_ctrl_c);
+  /// No more than the storage elements of all channels, which are known to fit in memory.
+  std::int64_t CountPasses() const;
+  /// Returns the passes that count as done: all of them, unless Ctrl-C ended the filling.
+  std::int64_t FillNetwork(std::int64_t passes, const std::function<bool()>& answer_ctrl_c);
   void TakeGaugedFlows();
   void Route(const Date& date);
   void RecordDischarge(const Date& date);

@@ -58,27 +58,41 @@ TEST(StageTable, FindsTheRowOfTheLogarithmEvenNextToTheRowsDischarges) {
         std::ceil(std::log(q / range.qmin) / (std::log(range.qmax / range.qmin) / range.intervals));
     return static_cast<int>(std::clamp(rows_below, 1.0, range.intervals + 1.0)) - 1;
   };
+  // Many intervals; rows so close that several change at one flow; rows below the least
+  // discharge that the routing tells apart (1e-7 l/s/km²).
   const std::pair<DischargeRange, double> kTables[] = {
-      {{2, 2000, 40}, 1}, {{1, 1000, 3}, 60}, {{1e-9, 1e9, 7}, 1440}, {{0.5, 0.6, 1000}, 5}};
+      {{2, 2000, 40}, 1},      {{1, 1000, 3}, 60},         {{1e-9, 1e9, 7}, 1440},
+      {{0.5, 0.6, 1000}, 5},   {{0.01, 5000, 10'000}, 1},  {{1, 1 + 1e-12, 10'000}, 60},
+      {{1e-12, 1e-6, 50}, 15}, {{1e-150, 1e150, 9999}, 10}};
   for (const auto& [range, interval] : kTables) {
     const wqtab table(Flume(1).WithDefaults(), range, interval);
+    const double log_step = std::log(range.qmax / range.qmin) / range.intervals;
     int checked = 0;
-    for (const StageRow& row : table.rows()) {
-      for (const double scale : {1.0, 1 - 1e-12, 1 + 1e-12, 1 - 1e-9, 1 + 3e-9, 0.999, 1.5}) {
-        double flow = row.q_mm * scale;
-        for (int step = 0; step < 64; ++step, flow = std::nextafter(flow, 0.0)) {
+    for (int i = 0; i <= range.intervals; ++i) {
+      // The flow in mm per step at which the row changes, from the definition, and the table's.
+      const double change = range.qmin * std::exp(i * log_step) / (16666.668 / interval);
+      for (const double around : {change, table.rows()[i].q_mm}) {
+        double flow = std::nextafter(around, 0.0);
+        for (int step = 0; step < 10; ++step) flow = std::nextafter(flow, 0.0);
+        for (int step = 0; step < 24; ++step, flow = std::nextafter(flow, 1e308)) {
           ASSERT_EQ(table.TableIndex(flow), logarithm_row(range, interval, flow))
               << range.qmin << " to " << range.qmax << " l/s/km2, flow " << flow;
           ++checked;
         }
       }
+      for (const double scale : {1 - 1e-9, 1 + 3e-9, 0.999, 1.5}) {
+        const double flow = change * scale;
+        ASSERT_EQ(table.TableIndex(flow), logarithm_row(range, interval, flow)) << flow;
+        ++checked;
+      }
     }
     for (const double flow :
          {-1.0, 0.0, 1e-300, std::numeric_limits<double>::max(),
-          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
       EXPECT_EQ(table.TableIndex(flow), logarithm_row(range, interval, flow)) << flow;
     }
-    EXPECT_EQ(checked, 7 * 64 * (range.intervals + 1));
+    EXPECT_EQ(checked, (2 * 24 + 4) * (range.intervals + 1));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "support/routing_model.h"
 
@@ -266,11 +267,19 @@ TEST(Routing, RefusesOnlyChannelsThatCannotBeHeld) {
   EXPECT_THAT(too_long.console,
               ContainsRegex("has 99[0-9]{8} storage elements, of at most 2147473647 in one "
                             "channel"));
-  // Three channels of 3.8 million hours give more passes than the log can show, wet or dry.
+  // Three channels of 3.8 million hours in a line take over 11 million passes. Dry, they settle
+  // at once, and the row of dots counts them all, though it shows only its first 4 KB.
   river.SetRouting({"TG 3 (AE=108, factor=1) OL 2 (" + ChannelValues(1.7e10) + ")\n" +
                     channel(1.7e10) + "TG 1 (AE=36, factor=1) ZL 1 (modus = constant 0 , " +
                     ChannelValues(1.7e10) + ")\n"});
-  EXPECT_TRUE(FailedWith(river.Run(), 17, "passes (at most 10000000), as their slowest travel"));
+  const ProgramResult dry = river.Run();
+  ASSERT_TRUE(Succeeded(dry));
+  std::smatch passes;
+  ASSERT_TRUE(std::regex_search(dry.console, passes,
+                                std::regex("routing the initialization discharges \\(([0-9]+) "
+                                           "times\\)\n(\\.+) \\[([0-9]+) more bytes\\]\n")));
+  EXPECT_GT(std::stoll(passes[1]), 11'000'000);
+  EXPECT_EQ(passes[2].length() + std::stoll(passes[3]), std::stoll(passes[1]));
 }
 
 TEST(Routing, ALargeNetworkOfLongReachesFillsUp) {
