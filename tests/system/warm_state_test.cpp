@@ -96,7 +96,7 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
-/// For each call, how often the run makes it in all, and before its first draft.
+/// For each call, how often the run makes it in all, and before the first draft of its state.
 struct CallCounts {
   int before_end = 0;
   int total = 0;
@@ -110,7 +110,9 @@ std::map<std::string, CallCounts> CountCalls(const std::string& trace) {
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (!std::regex_search(line, match, call)) continue;
-    at_end = at_end || line.find("/.brumo-") != std::string::npos;
+    // The stage tables of the set-up are drafted too, beside the control file; the end begins
+    // with the first draft of the state.
+    at_end = at_end || line.find("/out/.brumo-") != std::string::npos;
     CallCounts& count = counts[match[1]];
     ++count.total;
     if (!at_end) ++count.before_end;
