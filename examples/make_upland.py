@@ -24,6 +24,9 @@ from tools.synthetic.terrain import Terrain
 EXAMPLE = Path(__file__).resolve().parent / "upland"
 FIRST_DAY = date(2020, 10, 1)
 DAYS = 3 * 365
+# The gauge's record goes on to the end of 2023, past the run, as a real one does; the stations' end
+# with the run.
+GAUGE_DAYS = DAYS + 92
 STATION_NAMES = ["Millford", "Highcombe", "Ashfold", "Fernlea", "Stonemoor"]
 UNOBSERVED_PLACES = 20
 TRUE_PARAMETERS = {"m": 0.045, "k_direct": 22, "k_interflow": 85, "degree_day": 3.1}
@@ -44,6 +47,16 @@ def write_grids(folder, terrain, rivers, random):
         files.write_ascii_grid(folder / f"{name}.asc", rows, terrain.raster, decimals)
 
 
+def ending_on(control, last_day):
+    """The control file `control` with its run ending on `last_day`."""
+    lines = control.splitlines(keepends=True)
+    first = lines.index(b"[model_time]\n") + 1
+    for offset, value in [(5, last_day.day), (6, last_day.month), (7, last_day.year)]:
+        old = lines[first + offset].split()[0]
+        lines[first + offset] = lines[first + offset].replace(old, str(value).encode(), 1)
+    return b"".join(lines)
+
+
 def true_discharge(program, places, steps):
     """At the outlet, in m³/s."""
     with tempfile.TemporaryDirectory() as temporary:
@@ -53,7 +66,7 @@ def true_discharge(program, places, steps):
         files.write_lines(folder / "truth.ctl",
                           [f"$set ${name} = {value}" for name, value in TRUE_PARAMETERS.items()])
         with (folder / "truth.ctl").open("ab") as control:
-            control.write((EXAMPLE / "model.ctl").read_bytes())
+            control.write(ending_on((EXAMPLE / "model.ctl").read_bytes(), steps[-1][0]))
         subprocess.run([program, "truth.ctl"], cwd=folder, stdout=subprocess.DEVNULL, check=True)
         rows = (folder / "output" / "discharge.txt").read_text().splitlines()[3:3 + len(steps)]
     return [float(row.split()[-1]) for row in rows]
@@ -77,12 +90,13 @@ def main(program):
     outlet, summit, *others = weather.spread_cells(terrain, len(names), random)
     cells = [outlet, summit, *reversed(others)]
     places = [weather.station_at(terrain, cell, name) for cell, name in zip(cells, names)]
-    steps = list(weather.weather(places, FIRST_DAY, DAYS, 24, Random(5)))
+    # The weather of the first DAYS does not depend on how many days follow.
+    steps = list(weather.weather(places, FIRST_DAY, GAUGE_DAYS, 24, Random(5)))
 
     folder = EXAMPLE / "input"
     folder.mkdir(exist_ok=True)
     write_grids(folder, terrain, rivers, random)
-    files.write_station_files(folder, places[:len(STATION_NAMES)], steps)
+    files.write_station_files(folder, places[:len(STATION_NAMES)], steps[:DAYS])
     print("The network in model.ctl should be:", *rivers.descriptions(step_hours=24), sep="\n")
     write_gauge(folder / "gauge.txt", steps, true_discharge(program, places, steps), random)
 

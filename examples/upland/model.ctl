@@ -25,6 +25,7 @@ $set $mean   = 50                 # the mean over the run
 
 # Codes of statistics files (docs/statistics-files.md)
 $set $daily = 2001                # every subbasin in every step
+$set $hydrograph = 2001           # the same for the routing alone, which a calibration keeps
 $set $off   = 0
 
 # ==========================================================================================
@@ -462,7 +463,7 @@ state.txt                         # the state that is not on grids
 1
 $minutes
 2 1000 40 24                      # range of flows in l/s/km², table rows, sub-intervals
-discharge.txt $daily              # THE HYDROGRAPH
+discharge.txt $hydrograph         # THE HYDROGRAPH
 input/gauge.txt                   # observed discharge
 1                                 # number of gauges
 6 1                               # subbasin 6 is in the first column of that file
