@@ -112,11 +112,14 @@ TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
   }
 }
 
-TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
+TEST(DamagedControlFile, AMessageQuotesALongLineOnlyAroundItsUndefinedSymbol) {
   Scenario scenario;
   scenario.AppendToSection("zone_grid", std::string(1 << 20, 'w') + " $undefined");
-  // The line is indented by one blank in the message.
-  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n " + std::string(1023, 'w') + " ["));
+  // The line, indented by one blank, has 2^20 + 2 bytes before the symbol, of which the last
+  // 1024 - 11 show before its 11.
+  EXPECT_TRUE(
+      FailedWith(scenario.Run(), 17,
+                 ":\n[1047565 bytes before] " + std::string(1012, 'w') + " $undefined\n\n\n---"));
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
 }
 
@@ -176,7 +179,7 @@ TEST(DamagedControlFile, TheCompiledCopyIsMadeBeforeItsLinesAreChecked) {
   std::filesystem::remove("run.ctl_0.$$$");
   // In place of the blank before the note, the line ends.
   EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n $undefined\n\n\n---"));
-  EXPECT_EQ(FileText("run.ctl_0.$$$"), "");
+  EXPECT_FALSE(std::filesystem::exists("run.ctl_0.$$$"));
 }
 
 /// A river that writes every kind of file.
