@@ -82,9 +82,15 @@ TEST(NotFinite, NoOutputTakesIt) {
        "out/huge.txt: a value of \"2001"},
       {[&](Scenario& s) {
          s.SetSection("output_interval", "24\n0\n0\n0");  // 4-byte grids
-         add_huge_grid(s, 1e39, "writecode = 3");
+         add_huge_grid(s, -1.36e40, "writecode = 3");
        },
-       "huge.asc: the value 1e+39"},
+       "huge.asc: the value -1.36e+40 at row 1, column 1 is too large for the file's 4-byte "
+       "values, of at most 3.40282e+38 in size"},
+      {[&](Scenario& s) {
+         s.SetSection("output_interval", "24\n0\n0\n0");
+         add_huge_grid(s, 2e38, "writecode = 3");
+       },
+       "huge.asc: the sum or spread of its cells is too large for the file's 4-byte values"},
       {[](Scenario& s) {
          s.AddMeteo("precipitation", 1);
          SwitchOnSoilModel(s, {{1, 1}}, {.k_ELS_QD = 1e308});
