@@ -1,6 +1,7 @@
 // What damaged inputs have brought to light, and what happens when the machine gives out.
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -307,6 +308,26 @@ TEST(LackOfMemory, RefusesFirnLayersWithTheBytesTheyNeed) {
   scenario.AddMeteo("precipitation", 0);
   EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
                          "firn_levels 10000000 and the sum give 10000001 layers of 1 cells"));
+}
+
+TEST(LackOfMemory, TheChannelsCountWhatTheProcessHoldsAlready) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer cannot start within a limit on the address space";
+#endif
+  // A channel of 6e10 m, with its two copies for the filling, needs some 330 MB, a little less than
+  // the limit of 340,000,000 bytes, but the libraries, threads and grids of the program take part.
+  RiverScenario river(1);
+  river.SetRouting({"TG 2 (AE=72, factor=1)\nOL 1 (" + ChannelValues(6e10) + ")\n"});
+  const ProgramResult result = RunWithLimit(river, "ulimit -v 332031");
+  EXPECT_EQ(result.exit_code, 81);
+  std::smatch figures;
+  ASSERT_TRUE(std::regex_search(
+      result.console, figures,
+      std::regex("the channels need ([0-9]+) MB for their storage elements, and ([0-9]+) MB can "
+                 "still be held; the largest, OL 1 in TG 2")))
+      << result.console;
+  EXPECT_LT(std::stoi(figures[1]), 340);
+  EXPECT_LT(std::stoi(figures[2]), std::stoi(figures[1]));
 }
 
 }  // namespace
