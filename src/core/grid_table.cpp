@@ -21,8 +21,8 @@ GridTableEntry& GridTable::Add(const GridRegistration& registration, Grid grid, 
   const std::string& output_name = registration.output_name;
   ScheduledOutput output(grid.domain(), WriteCode(registration.write_code), file_name,
                          output_name.empty() ? file_name : output_name);
-  entries_.push_back(
-      {registration.identifier, file_name, std::move(grid), std::move(stack), std::move(output)});
+  entries_.push_back({registration.identifier, file_name, std::move(grid), std::move(stack),
+                      std::move(output), registration.source_file});
   return entries_.back();
 }
 

@@ -17,6 +17,7 @@ struct GridRegistration {
   std::string output_name;  // of the grid itself; empty: the file name
   /// Whether the units digit 8 takes the grid as it is registered for a step of its own.
   bool output_at_start = true;
+  std::string source_file;  // as the control file names it; empty: the file name
 };
 
 struct GridTableEntry {
@@ -25,6 +26,10 @@ struct GridTableEntry {
   Grid grid;
   Stack stack;  // empty for most grids
   ScheduledOutput output;
+  std::string source_file;  // as the control file names it; empty: the file name
+
+  /// The file that a message about the grid's values names.
+  const std::string& SourceFile() const { return source_file.empty() ? file_name : source_file; }
 };
 
 /// Owns the registered grids; references to them hold until the run ends. Entries count from 1

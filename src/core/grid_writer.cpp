@@ -1,6 +1,7 @@
 #include "core/grid_writer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/cell_loop.h"
 #include "core/ctrl_c.h"
@@ -42,9 +43,21 @@ bool IsFiniteIn(GridFormat format, double value) {
   return std::isfinite(format == GridFormat::kFloat ? static_cast<float>(value) : value);
 }
 
+/// `value` is that of `what`, which the file's type cannot hold.
+[[noreturn]] void UnwritableValue(DiagStream& diag, const std::string& path, std::string_view what,
+                                  double value) {
+  if (!std::isfinite(value)) NotFiniteError(diag, path, what);
+  diag.Fatal(ErrorCode::kNotFinite, "cannot write ", path, ": ", what,
+             " is too large for the file's 4-byte values, of at most ",
+             static_cast<double>(std::numeric_limits<float>::max()),
+             " in size; write 8-byte grids with WriteDoubleGrids = 1, or check the inputs and "
+             "parameters behind it for absurd values");
+}
+
 [[noreturn]] void NotFiniteCell(DiagStream& diag, const std::string& path, double value, int row,
                                 int col) {
-  NotFiniteError(diag, path, Concat("the value ", value, " at row ", row, ", column ", col));
+  UnwritableValue(diag, path, Concat("the value ", value, " at row ", row, ", column ", col),
+                  value);
 }
 
 /// Ends the run, before the file is created, if a cell holds what a reader would not take back.
@@ -90,7 +103,9 @@ void GridWriter::Write(std::string_view name, const Grid& grid, bool masked) con
   }
   const std::vector<std::string> rows = EncodeRows(diag_, path, domain, values, format);
   for (const double value : header.statistics) {
-    if (!IsFiniteIn(format, value)) NotFiniteError(diag_, path, "the sum or spread of its cells");
+    if (!IsFiniteIn(format, value)) {
+      UnwritableValue(diag_, path, "the sum or spread of its cells", value);
+    }
   }
 
   const std::string head = EncodeGridHeader(header, format);

@@ -5,8 +5,9 @@
 
 namespace brumo {
 
-/// The bytes that this process can hold at most: the machine's memory, or less where a limit on the
-/// process or its control group says so. Used to refuse, at set-up, what could never fit.
-std::uint64_t MemoryThatCanBeHeld();
+/// The bytes that this process can still take: what the machine's memory, a limit on the process
+/// or its control group allows, less what the process holds against that bound already. Used to
+/// refuse, at set-up, what could never fit.
+std::uint64_t MemoryThatCanStillBeHeld();
 
 }  // namespace brumo

@@ -46,6 +46,18 @@ std::size_t EndOfQuotedToken(std::string_view text, std::size_t start) {
   return text.size();
 }
 
+bool ContinuesCharacter(std::string_view text, std::size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U;
+}
+
+/// How many of the first `most` bytes of `text` hold whole UTF-8 characters.
+std::size_t WholeCharactersIn(std::string_view text, std::size_t most) {
+  std::size_t shown = std::min(most, text.size());
+  // A UTF-8 character has at most three bytes after its first.
+  for (int back = 0; back < 3 && shown > 0 && ContinuesCharacter(text, shown); ++back) --shown;
+  return shown;
+}
+
 }  // namespace
 
 void AppendFixed(std::string& text, double value, int decimals) {
@@ -103,13 +115,19 @@ std::string Quoted(std::string_view text) { return Quoted(text, text.size()); }
 
 std::string Quoted(std::string_view start, std::size_t whole_size, std::size_t most_bytes) {
   if (whole_size <= most_bytes) return std::string(start);
-  const auto continues_character = [&](std::size_t at) {
-    return at < start.size() && (static_cast<unsigned char>(start[at]) & 0xC0U) == 0x80U;
-  };
-  std::size_t shown = std::min(most_bytes, start.size());
-  // A UTF-8 character has at most three bytes after its first.
-  for (int back = 0; back < 3 && shown > 0 && continues_character(shown); ++back) --shown;
+  const std::size_t shown = WholeCharactersIn(start, most_bytes);
   return Concat(start.substr(0, shown), " [", whole_size - shown, " more bytes]");
+}
+
+std::string QuotedAround(std::string_view before, std::size_t before_size, std::string_view after,
+                         std::size_t after_size, std::size_t most_bytes) {
+  const std::size_t shown_after = std::min(
+      after_size, std::max(most_bytes / 2, most_bytes - std::min(most_bytes, before_size)));
+  std::size_t from = before.size() - std::min(before.size(), most_bytes - shown_after);
+  for (int ahead = 0; ahead < 3 && ContinuesCharacter(before, from); ++ahead) ++from;
+  const std::size_t left_out = before_size - (before.size() - from);
+  return Concat(left_out == 0 ? "" : Concat("[", left_out, " bytes before] "), before.substr(from),
+                Quoted(after, after_size, shown_after));
 }
 
 bool HasNonFiniteNumber(std::string_view text) {

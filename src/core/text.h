@@ -53,6 +53,13 @@ std::string Quoted(std::string_view text);
 /// `most_bytes` of them shown. The start must hold `most_bytes + 1` bytes, or the whole text.
 std::string Quoted(std::string_view start, std::size_t whole_size,
                    std::size_t most_bytes = kMostQuotedBytes);
+/// As `Quoted` for a text whose point of interest may lie beyond the cut, such as a word at the
+/// end of a long line: `before` is the end of what precedes the point (`before_size` bytes in
+/// all) and `after` the start of what follows (`after_size`). Each must hold `most_bytes` bytes,
+/// or all of its part. A longer text is cut at both ends, so that the point shows with at least
+/// half of what is shown after it, and a cut at the front is counted as "[N bytes before] ".
+std::string QuotedAround(std::string_view before, std::size_t before_size, std::string_view after,
+                         std::size_t after_size, std::size_t most_bytes = kMostQuotedBytes);
 
 /// Whether "nan" or "inf" stands in `text` as a word of its own.
 bool HasNonFiniteNumber(std::string_view text);

@@ -125,12 +125,12 @@ void abflussmodellklasse::AllocateChannels() {
   if (!largest) return;
   constexpr double kBytesPerMb = 1e6;
   const double needed = (bytes + 2 * largest_state) / kBytesPerMb;
-  const double held = static_cast<double>(MemoryThatCanBeHeld()) / kBytesPerMb;
-  if (needed > held || largest->storage_elements() > Channel::kMostStorageElements) {
+  const double left = static_cast<double>(MemoryThatCanStillBeHeld()) / kBytesPerMb;
+  if (needed > left || largest->storage_elements() > Channel::kMostStorageElements) {
     diag().Fatal(ErrorCode::kOutOfMemory, "memory allocation error in ", name(),
                  ": the channels need ", Printf("%.0f", needed), " MB for their storage elements, ",
-                 "and ", Printf("%.0f", held), " MB can be held; the largest, ", largest->name(),
-                 ", has ", Printf("%.0f", largest->storage_elements()),
+                 "and ", Printf("%.0f", left), " MB can still be held; the largest, ",
+                 largest->name(), ", has ", Printf("%.0f", largest->storage_elements()),
                  " storage elements, of at most ", Printf("%.0f", Channel::kMostStorageElements),
                  " in one channel: check its length, slope and AE, and the lowest specific "
                  "discharge");

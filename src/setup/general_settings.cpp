@@ -96,10 +96,11 @@ std::vector<std::string> ReadMeteoNames(const modelobject& module) {
   return names;
 }
 
-Date NearestValidDate(Date date) {
-  date.year = FullYear(date.year);
+/// Moves an impossible month or day to the nearest possible one, with a February of 29 days if
+/// `leap_february`. The year must be full.
+Date NearestValidDate(Date date, bool leap_february) {
   date.month = std::clamp(date.month, 1, 12);
-  date.day = std::clamp(date.day, 1, MonthLength(date.month, IsLeapYear(date.year)));
+  date.day = std::clamp(date.day, 1, MonthLength(date.month, leap_february));
   return date;
 }
 
@@ -125,8 +126,15 @@ void ReadModelTime(SectionReader section, RunSettings& settings) {
   end.day = section.ReadValue<int>("and day in ");
   end.month = section.ReadValue<int>("end month in ");
   end.year = section.ReadValue<int>("end year in ");
-  settings.start = NearestValidDate(start);
-  settings.end = NearestValidDate(end);
+  start.year = FullYear(start.year);
+  end.year = FullYear(end.year);
+  // Both days are checked against the end year's February: a 29 February of a common year stays
+  // at the start of a run that ends in a leap year, and no meteorological file holds that date.
+  // A 29 February of a leap year stays too, where the end year's calendar would start the run a
+  // day before the one asked for.
+  const bool leap_end = IsLeapYear(end.year);
+  settings.start = NearestValidDate(start, leap_end || IsLeapYear(start.year));
+  settings.end = NearestValidDate(end, leap_end);
 }
 
 }  // namespace brumo

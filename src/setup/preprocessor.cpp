@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -80,16 +81,24 @@ bool LooksLikeNumber(const std::string& value) {
   });
 }
 
-/// Receives text with its symbols replaced: all of it, or only as much as a message shows.
+/// Receives text with its symbols replaced: all of it, or only the end of it that a message
+/// about the next symbol shows.
 struct Output {
   std::string& text;
-  std::size_t most_kept = kNone;  // bytes of `text`
+  std::size_t most_kept = kNone;  // of the last bytes given; `text` may hold up to twice as many
   std::size_t size = 0;           // of all that `text` was given
   std::string_view line_end;      // of a line whose comment was cut, as a message shows it
 
   void Append(std::string_view piece) {
-    if (text.size() < most_kept) text.append(piece.substr(0, most_kept - text.size()));
     size += piece.size();
+    if (most_kept == kNone) {
+      text.append(piece);
+    } else if (piece.size() >= most_kept) {
+      text.assign(piece.substr(piece.size() - most_kept));
+    } else {
+      text.append(piece);
+      if (text.size() > 2 * most_kept) text.erase(0, text.size() - most_kept);
+    }
   }
 };
 
@@ -183,10 +192,8 @@ class SymbolTable {
                       std::string_view indent, std::string_view line_end = "") {
     if (Contains(text, kDefinitionMark)) return text.size();
     std::string shown(indent);
-    Output measured = {.text = shown,
-                       .most_kept = indent.size() + kMostQuotedBytes + 1,
-                       .size = indent.size(),
-                       .line_end = line_end};
+    Output measured = {
+        .text = shown, .most_kept = kMostQuotedBytes, .size = indent.size(), .line_end = line_end};
     AppendReplaced(measured, text, line_number, budget, "", 0);
     return measured.size - indent.size();
   }
@@ -199,12 +206,15 @@ class SymbolTable {
       text.remove_prefix(mark);
       const auto symbol = values_.find(SymbolAtStartOf(text));
       if (symbol == values_.end()) {
-        const std::string treated =
-            Concat(out.text, text.substr(0, kMostQuotedBytes + 1), out.line_end);
+        // The symbol shows, with what stands before it, even at the end of a long line.
+        const std::string after = text.size() > kMostQuotedBytes
+                                      ? std::string(text.substr(0, kMostQuotedBytes))
+                                      : Concat(text, out.line_end);
         diag_.Fatal(ErrorCode::kControlFile, "\n", kRule,
                     "\npossible error in control file!\nundefined symbol at line ", line_number,
-                    ":\n", Quoted(treated, out.size + text.size() + out.line_end.size()), "\n\n",
-                    kRule, "\n");
+                    ":\n",
+                    QuotedAround(out.text, out.size, after, text.size() + out.line_end.size()),
+                    "\n\n", kRule, "\n");
       }
       const auto& [name, value] = *symbol;
       const std::string_view grown = outer.empty() ? std::string_view(name) : outer;
@@ -308,7 +318,14 @@ ControlFile CompileControlFile(DiagStream& diag, const std::string& path,
   // Opened before the lines are copied, so that a folder that cannot take the copy is reported
   // before a fault in a line.
   OutputFile file(diag, CompiledFileTarget(compiled.name), OutputFile::Mode::kCreate);
-  compiled.text = CopyLines(symbols, *source);
+  try {
+    compiled.text = CopyLines(symbols, *source);
+  } catch (...) {
+    // A refused control file leaves no copy that a reader could take for its compiled text.
+    std::error_code ignored;
+    std::filesystem::remove(compiled.name, ignored);
+    throw;
+  }
   file.Write(compiled.text);
   file.Close();
   return compiled;

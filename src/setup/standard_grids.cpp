@@ -120,7 +120,8 @@ GridTableEntry& LoadStandardGrid(modelobject& module, const StandardGridSettings
   return module.RegisterGrid({.identifier = settings.identifier,
                               .file_name = settings.identifier,
                               .write_code = settings.write_code,
-                              .output_name = settings.output_name},
+                              .output_name = settings.output_name,
+                              .source_file = settings.file_name},
                              settings.read ? module.ReadGrid(settings.file_name, options)
                                            : Grid(module.domain(), settings.default_value));
 }

@@ -97,6 +97,23 @@ TEST(Text, QuotesAtMostAKilobyteAndCutsNoCharacter) {
   EXPECT_EQ(Quoted(a + "bc", 5000), a + "b [3976 more bytes]");
 }
 
+TEST(Text, QuotesAroundAPointBeyondTheCut) {
+  const std::string a(1022, 'a');
+  const std::string b(600, 'b');
+  struct Case {
+    std::string before, after, quote;
+  };
+  const Case cases[] = {
+      {"x", "y", "xy"},
+      {a, "yz", a + "yz"},
+      {"\u00e9" + a, "y", "[2 bytes before] " + a + "y"},  // é straddles the front cut
+      {"x" + b, b, "[89 bytes before] " + b.substr(0, 512) + b.substr(0, 512) + " [88 more bytes]"},
+  };
+  for (const auto& [before, after, quote] : cases) {
+    EXPECT_EQ(QuotedAround(before, before.size(), after, after.size()), quote) << before.size();
+  }
+}
+
 TEST(KeyValueReader, FindsKeysAsPlainText) {
   const KeyValueReader block("x { max_depth = 3; depth = 1, 2\n 4; name = a;b }");
   EXPECT_EQ(block.Int("depth"), 3);

@@ -41,13 +41,17 @@ TEST(GeneralSettings, ValuesOutOfRangeFallBack) {
   EXPECT_EQ(settings.min_to_int_end, 0);
 }
 
-TEST(ModelTime, EachDateIsCheckedAgainstItsOwnYear) {
+TEST(ModelTime, BothDaysAreCheckedAgainstTheFebruaryOfTheEndYear) {
   struct Case {
     Date start, end, checked_start, checked_end;
   };
   const Case cases[] = {
+      {{2003, 2, 29, 0}, {2004, 2, 29, 24}, {2003, 2, 29, 0}, {2004, 2, 29, 24}},
+      {{2003, 2, 30, 0}, {2000, 2, 29, 24}, {2003, 2, 29, 0}, {2000, 2, 29, 24}},
+      {{2003, 2, 29, 0}, {2005, 2, 29, 24}, {2003, 2, 28, 0}, {2005, 2, 28, 24}},
+      // A leap day at the start is not moved for a common year at the end.
       {{2004, 2, 29, 0}, {2005, 2, 29, 24}, {2004, 2, 29, 0}, {2005, 2, 28, 24}},
-      {{2003, 2, 29, 0}, {2004, 2, 29, 24}, {2003, 2, 28, 0}, {2004, 2, 29, 24}},
+      {{2000, 2, 30, 0}, {1900, 2, 29, 24}, {2000, 2, 29, 0}, {1900, 2, 28, 24}},
       {{0, 2, 29, 1}, {99, 4, 31, 99}, {1900, 2, 28, 1}, {1999, 4, 30, 99}},
       {{1000, 0, 0, 1}, {999, 13, 40, 1}, {1000, 1, 1, 1}, {2899, 12, 31, 1}},
   };

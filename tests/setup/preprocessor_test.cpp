@@ -51,6 +51,28 @@ TEST_F(Preprocessor, AnUndefinedSymbolIsReportedWithItsLine) {
   // The comment's cut leaves a line break in place of the blank before it.
   EXPECT_EQ(Failure("$set $a = 1\n$a x$u # note\n"), 17);
   EXPECT_THAT(run_.console(), HasSubstr("undefined symbol at line 2:\n 1 x$u\n\n\n---"));
+  EXPECT_FALSE(std::filesystem::exists("a.ctl_0.$$$"));
+}
+
+TEST_F(Preprocessor, AnUndefinedSymbolShowsInTheQuoteOfALongLine) {
+  // The quote keeps 1024 bytes: the symbol, what follows it, and as much before it as still fits.
+  const std::string x(1099, 'x');
+  const std::string value(2000, 'v');
+  const std::string y(1500, 'y');
+  const std::pair<std::string, std::string> cases[] = {
+      // 1 + 6 + 1099 + 1 bytes before the symbol, of which the last 1024 - 14 show.
+      {"key = " + x + " $nosuchsymbol\n",
+       "[97 bytes before] " + x.substr(0, 1009) + " $nosuchsymbol\n"},
+      // What a value put before it is cut the same way.
+      {"$set $a = " + value + "\n$a $u\n", "[981 bytes before] " + value.substr(0, 1020) + " $u\n"},
+      // Before and after it, half of the quote each.
+      {y + " $u " + y + "\n",
+       "[990 bytes before] " + y.substr(0, 511) + " $u " + y.substr(0, 509) + " [992 more bytes]"},
+  };
+  for (const auto& [source, quote] : cases) {
+    EXPECT_EQ(Failure(source), 17);
+    EXPECT_THAT(run_.console(), HasSubstr(":\n" + quote + "\n\n---")) << source.size();
+  }
 }
 
 TEST_F(Preprocessor, PointsOutEqualValuesUnlessTheyAreNumbers) {
@@ -76,6 +98,7 @@ TEST_F(Preprocessor, RefusesSymbolsThatGrowWithoutBound) {
   EXPECT_EQ(Failure(source), 17);
   EXPECT_THAT(run_.console(),
               HasSubstr("line 263: the replacement of $a makes the symbols add more than 256 MB"));
+  EXPECT_FALSE(std::filesystem::exists("a.ctl_0.$$$"));
 }
 
 TEST_F(Preprocessor, CountsAllThatTheDefinitionsHold) {
@@ -148,9 +171,10 @@ TEST_F(Preprocessor, ReportsFilesThatItCannotUse) {
   std::filesystem::create_directory("a.ctl_0.$$$");
   EXPECT_EQ(Failure("text $undefined\n"), 28);
   std::filesystem::remove("a.ctl_0.$$$");
+  // A refused control file leaves no copy, not even an earlier one.
   PutFile("a.ctl_0.$$$", "an earlier copy");
   EXPECT_EQ(Failure("text $undefined\n"), 17);
-  EXPECT_EQ(FileText("a.ctl_0.$$$"), "");
+  EXPECT_FALSE(std::filesystem::exists("a.ctl_0.$$$"));
 }
 
 }  // namespace

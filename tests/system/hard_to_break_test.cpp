@@ -1,6 +1,7 @@
 // What damaged inputs have brought to light, and what happens when the machine gives out.
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "support/evapotranspiration_model.h"
 #include "support/routing_model.h"
@@ -82,9 +83,15 @@ TEST(NotFinite, NoOutputTakesIt) {
        "out/huge.txt: a value of \"2001"},
       {[&](Scenario& s) {
          s.SetSection("output_interval", "24\n0\n0\n0");  // 4-byte grids
-         add_huge_grid(s, 1e39, "writecode = 3");
+         add_huge_grid(s, -1.36e40, "writecode = 3");
        },
-       "huge.asc: the value 1e+39"},
+       "huge.asc: the value -1.36e+40 at row 1, column 1 is too large for the file's 4-byte "
+       "values, of at most 3.40282e+38 in size"},
+      {[&](Scenario& s) {
+         s.SetSection("output_interval", "24\n0\n0\n0");
+         add_huge_grid(s, 2e38, "writecode = 3");
+       },
+       "huge.asc: the sum or spread of its cells is too large for the file's 4-byte values"},
       {[](Scenario& s) {
          s.AddMeteo("precipitation", 1);
          SwitchOnSoilModel(s, {{1, 1}}, {.k_ELS_QD = 1e308});
@@ -112,11 +119,14 @@ TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
   }
 }
 
-TEST(DamagedControlFile, AMessageQuotesOnlyTheStartOfALongLine) {
+TEST(DamagedControlFile, AMessageQuotesALongLineOnlyAroundItsUndefinedSymbol) {
   Scenario scenario;
   scenario.AppendToSection("zone_grid", std::string(1 << 20, 'w') + " $undefined");
-  // The line is indented by one blank in the message.
-  EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n " + std::string(1023, 'w') + " ["));
+  // The line, indented by one blank, has 2^20 + 2 bytes before the symbol, of which the last
+  // 1024 - 11 show before its 11.
+  EXPECT_TRUE(
+      FailedWith(scenario.Run(), 17,
+                 ":\n[1047565 bytes before] " + std::string(1012, 'w') + " $undefined\n\n\n---"));
   EXPECT_LT(std::filesystem::file_size(DiagStream::kDefaultFileName), 4096);
 }
 
@@ -176,7 +186,7 @@ TEST(DamagedControlFile, TheCompiledCopyIsMadeBeforeItsLinesAreChecked) {
   std::filesystem::remove("run.ctl_0.$$$");
   // In place of the blank before the note, the line ends.
   EXPECT_TRUE(FailedWith(scenario.Run(), 17, ":\n $undefined\n\n\n---"));
-  EXPECT_EQ(FileText("run.ctl_0.$$$"), "");
+  EXPECT_FALSE(std::filesystem::exists("run.ctl_0.$$$"));
 }
 
 /// A river that writes every kind of file.
@@ -298,6 +308,26 @@ TEST(LackOfMemory, RefusesFirnLayersWithTheBytesTheyNeed) {
   scenario.AddMeteo("precipitation", 0);
   EXPECT_TRUE(FailedWith(RunWithLimit(scenario, "ulimit -v 500000"), 81,
                          "firn_levels 10000000 and the sum give 10000001 layers of 1 cells"));
+}
+
+TEST(LackOfMemory, TheChannelsCountWhatTheProcessHoldsAlready) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer cannot start within a limit on the address space";
+#endif
+  // A channel of 6e10 m, with its two copies for the filling, needs some 330 MB, a little less than
+  // the limit of 340,000,000 bytes, but the libraries, threads and grids of the program take part.
+  RiverScenario river(1);
+  river.SetRouting({"TG 2 (AE=72, factor=1)\nOL 1 (" + ChannelValues(6e10) + ")\n"});
+  const ProgramResult result = RunWithLimit(river, "ulimit -v 332031");
+  EXPECT_EQ(result.exit_code, 81);
+  std::smatch figures;
+  ASSERT_TRUE(std::regex_search(
+      result.console, figures,
+      std::regex("the channels need ([0-9]+) MB for their storage elements, and ([0-9]+) MB can "
+                 "still be held; the largest, OL 1 in TG 2")))
+      << result.console;
+  EXPECT_LT(std::stoi(figures[1]), 340);
+  EXPECT_LT(std::stoi(figures[2]), std::stoi(figures[1]));
 }
 
 }  // namespace

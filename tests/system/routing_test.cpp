@@ -258,7 +258,7 @@ TEST(Routing, RefusesOnlyChannelsThatCannotBeHeld) {
   EXPECT_THAT(
       too_many.console,
       ContainsRegex("memory allocation error in routing_model: the channels need 18[0-9]{5} "
-                    "MB for their storage elements, and [0-9]+ MB can be held; the "
+                    "MB for their storage elements, and [0-9]+ MB can still be held; the "
                     "largest, OL 1 in TG 2, has 150[0-9]{7} storage elements"));
   // 4.5e13 m in one channel are more storage elements than its positions can count.
   river.SetRouting({inflow + channel(4.5e13)});

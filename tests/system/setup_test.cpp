@@ -127,6 +127,28 @@ TEST(Setup, FaultySectionsEndTheRun) {
   }
 }
 
+TEST(Setup, ALeapDayStartsTheRunWhenTheEndYearHasOne) {
+  Scenario scenario;
+  scenario.WriteExactGrids();
+  const auto run_from_leap_day = [&](int start_year, int end_year) {
+    scenario.SetPeriod({start_year, 2, 28, 24}, {start_year, 3, 2, 24});
+    scenario.AddStationMeteo(
+        "precipitation",
+        {{scenario.geometry().xllcorner, scenario.geometry().yllcorner, 0, {1, 2, 3}}},
+        {.method = 4, .statistics_code = 2001});
+    scenario.SetSection("model_time", Concat("24\n29\n2\n", start_year, "\n24\n2\n3\n", end_year));
+    return scenario.Run();
+  };
+  // 29 February 2003 is kept for a run that ends in 2004, and the files have no such day.
+  EXPECT_TRUE(FailedWith(run_from_leap_day(2003, 2004), 51,
+                         "precipitation.dat dosnt contain date 29.2.2003, hour 24"));
+  // Neither is 29 February 2004 moved to the 28th for a run that ends in 2005.
+  const ProgramResult leap = run_from_leap_day(2004, 2005);
+  ASSERT_TRUE(Succeeded(leap));
+  // The first row of the statistics after their header is that of the 29th, with its 2 mm.
+  EXPECT_THAT(FileText("out/precipitation.txt"), HasSubstr("1.0000\n2004\t 2\t29\t24\t2.000\t"));
+}
+
 TEST(Setup, ThirtyRegionsGiveTheSameWeightsOnAnyNumberOfThreads) {
   Rows regions(60, std::vector<double>(50));
   for (int row = 0; row < 60; ++row) {

@@ -207,6 +207,20 @@ TEST(SoilRun, FlowTimesAreLimitedOnlyByTheMemoryForTheirRecords) {
   EXPECT_TRUE(FailedWith(scenario.Run(), 81, "memory allocation error in soil_model: the longest"));
 }
 
+TEST(SoilRun, AFaultyFlowTimeGridIsNamedByItsFile) {
+  Scenario scenario(kFourCells);
+  SwitchOnSoilModel(scenario, kFourCells, SoilSection::PassThrough());
+  scenario.AddMeteo("precipitation", 8);
+  const std::pair<Rows, std::string> cases[] = {
+      {{{0, 0, 0, 0}}, "all cells in flow time grid flow_times.asc, sub basin "},
+      {{{1, -5, 1, 1}}, "the grid flow_times (flow_times.asc) holds -5 at row 1, column 2"},
+  };
+  for (const auto& [times, message] : cases) {
+    scenario.AddStandardGrid("flow_times", times);
+    EXPECT_TRUE(FailedWith(scenario.Run(), 6, message));
+  }
+}
+
 TEST(SoilRun, GivesTheSameBytesOnAnyNumberOfThreads) {
   static constexpr int kSide = 60;
   const auto grid = [](const auto& value) {

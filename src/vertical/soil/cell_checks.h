@@ -14,7 +14,7 @@ void RequireInEveryCell(const modelobject& module, std::string_view identifier, 
     if (is_valid(cell)) continue;
     const GridTableEntry& entry = module.grids()[module.GetGridIndex(identifier)];
     const Position at = module.domain().PositionOf(cell);
-    module.diag().Fatal(code, "the grid ", identifier, " (", entry.file_name, ") holds ",
+    module.diag().Fatal(code, "the grid ", identifier, " (", entry.SourceFile(), ") holds ",
                         entry.grid[cell], " at row ", at.row, ", column ", at.col, "; ",
                         module.name(), " expects ", expected);
   }

@@ -123,7 +123,7 @@ void FlowTimeDistribution::LogShares(const modelobject& module) {
     for (const zoneFZT& record : line) area += record.RelCellSum;
     if (area == 0) {
       module.diag().Fatal(ErrorCode::kNoFlowTime, "all cells in flow time grid ",
-                          module.grids()[module.GetGridIndex(kIdentifier)].file_name,
+                          module.grids()[module.GetGridIndex(kIdentifier)].SourceFile(),
                           ", sub basin ", subbasins_[zone].code, " are NODATA!");
     }
     std::size_t k = 0;
