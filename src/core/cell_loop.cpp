@@ -174,7 +174,7 @@ class Seat {
     for (;;) {
       std::uint32_t word = word_.load(std::memory_order_acquire);
       if (LoopOf(word) != handled) return LoopOf(word);
-      // The call changes the word, so that the sleep does not begin after it.
+      // A call changes the word, so that a sleep that would begin after it does not.
       if ((word & kAsleep) == 0 &&
           !word_.compare_exchange_strong(word, word | kAsleep, std::memory_order_relaxed)) {
         continue;
@@ -215,9 +215,8 @@ class Entry {
     if (word_.fetch_sub(1, std::memory_order_release) == (kClosed | kAwaited | 1)) WakeOn(word_);
   }
 
-  /// For thread 0. A joined thread's last call is a block's work, which thread 0 waits out awake
-  /// for a while: the loop waits for its wake-up, where a thread that comes late does not hold it
-  /// up.
+  /// For thread 0. A joined thread's last call is one block's work, which thread 0 waits out awake
+  /// for up to 200 µs: asleep, it would hold the loop up by the time that it takes to wake.
   void CloseAndWait() {
     constexpr std::chrono::microseconds kAwakeWait{200};
     std::uint32_t word = word_.fetch_or(kClosed, std::memory_order_acquire) | kClosed;
