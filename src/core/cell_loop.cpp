@@ -227,12 +227,15 @@ class Entry {
         })) {
       return;
     }
-    while (word != kClosed) {
-      if ((word & kAwaited) != 0 ||
-          word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire)) {
-        SleepOn(word_, word | kAwaited);
+    for (;;) {
+      word = word_.load(std::memory_order_acquire);
+      if ((word & ~kAwaited) == kClosed) return;
+      // Marked once; a sleep that a leaving thread cuts short finds the mark still set.
+      if ((word & kAwaited) == 0 &&
+          !word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire)) {
+        continue;
       }
-      word = word_.load(std::memory_order_acquire) & ~kAwaited;
+      SleepOn(word_, word | kAwaited);
     }
   }
 
