@@ -27,6 +27,7 @@ class Catchment:
     cell_size: int  # m
     # Eroding millions of cells takes too long, so those of the terrain can be split n by n.
     split: int = 1
+    stations: int = STATIONS
 
     @property
     def cells(self):
@@ -37,6 +38,9 @@ CATCHMENTS = {
     "small": Catchment(500, 500),
     "medium": Catchment(50_000, 200),
     "large": Catchment(55_556, 180, split=6),
+    # As many cells and stations as a real catchment on which threads were slow, which had 19
+    # subbasins; the control files are written for 20.
+    "shaped": Catchment(47_000, 200, stations=34),
 }
 
 
@@ -86,7 +90,7 @@ def write_catchment(catchment, folder):
     random = Random(3)
     terrain = Terrain(catchment.terrain_cells, catchment.cell_size, 0.3, random)
     rivers = Rivers(terrain, SUBBASINS)
-    cells = weather.spread_cells(terrain, STATIONS, random)
+    cells = weather.spread_cells(terrain, catchment.stations, random)
     stations = [weather.station_at(terrain, cell, f"S{n}") for n, cell in enumerate(cells, 1)]
     radius = search_radius(terrain, cells, random)
 

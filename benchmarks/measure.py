@@ -64,12 +64,22 @@ class Run:
 
 def execute(program, folder, threads):
     """Returns the seconds on the clock, the peak memory in MB and the seconds of CPU time."""
-    with (folder / "console.txt").open("w") as console:
-        start = time.perf_counter()
-        process = subprocess.Popen([program, "model.ctl"], cwd=folder, stdout=console,
-                                   stderr=console, env={**os.environ, "OMP_NUM_THREADS": threads})
-        _, status, usage = os.wait4(process.pid, 0)
-        seconds = time.perf_counter() - start
+    return finish(*start(program, folder, threads))
+
+
+def start(program, folder, threads, core=None):
+    """Starts a run, on the given core alone if there is one."""
+    console = (folder / "console.txt").open("w")
+    pin = None if core is None else (lambda: os.sched_setaffinity(0, {core}))
+    process = subprocess.Popen([program, "model.ctl"], cwd=folder, stdout=console, stderr=console,
+                               env={**os.environ, "OMP_NUM_THREADS": threads}, preexec_fn=pin)
+    return process, console, folder, time.perf_counter()
+
+
+def finish(process, console, folder, started):
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - started
+    console.close()
     if status != 0:
         sys.exit(f"The run failed with code {os.waitstatus_to_exitcode(status)}; "
                  f"see {folder / 'console.txt'}")
@@ -99,29 +109,52 @@ class Benchmark:
         ns = seconds * 1e9 / cell_steps
         return f"{ns:.1f} ns = {ns / self.exp_ns:.1f} exp"
 
-    def speed(self, chain, most_exp):
+    def floor(self, catchment, chain, days, runs):
+        """The CPU time of each of `runs` separate runs on one thread, started at once, each on one
+        core of those that this process may use: what the cores' shared caches and memory allow."""
+        cores = sorted(os.sched_getaffinity(0))
+        print(f"running {runs} separate runs of {catchment}-{chain} at once, 1 thread each",
+              file=sys.stderr)
+        started = [start(self.options.program,
+                         prepare(catchment, chain, days, WORK / "runs" / f"floor-{n}"), "1",
+                         cores[n % len(cores)])
+                   for n in range(runs)]
+        return [finish(*run)[2] for run in started]
+
+    def speed(self, chain, most_exp, catchment="medium"):
         days = self.days(DAYS_OF_WEATHER[STEP_HOURS[chain]])
-        title = f"{chain}, 50,000 cells, {days} days"
-        one = self.run("medium", chain, days, 1)
+        title = f"{chain}, {CATCHMENTS[catchment].cells:,} cells, {days} days"
+        one = self.run(catchment, chain, days, 1)
         yield (f"{title}, 1 thread",
                f"{self.cost(one.seconds, one.cell_steps)} ({one.seconds:.1f} s, "
                f"CPU {one.cpu_seconds:.1f} s)",
-               f"at most {most_exp} exp")
+               f"at most {most_exp} exp" if most_exp else "")
         if self.options.threads > 1:
-            many = self.run("medium", chain, days, self.options.threads)
-            yield (f"{title}, {self.options.threads} threads",
+            threads = self.options.threads
+            floor = [cpu / one.cpu_seconds for cpu in self.floor(catchment, chain, days, threads)]
+            mean_floor = sum(floor) / len(floor)
+            yield (f"{title}, {threads} separate runs on 1 thread at once, CPU time (the floor)",
+                   f"{min(floor):.2f} to {max(floor):.2f}, mean {mean_floor:.2f} times that of "
+                   "1 thread alone", "")
+            many = self.run(catchment, chain, days, threads)
+            yield (f"{title}, {threads} threads",
                    f"{self.cost(many.seconds, many.cell_steps)}, "
                    f"{one.seconds / many.seconds:.1f} times faster",
                    "at least 6 times on 8")
-            yield (f"{title}, {self.options.threads} threads, CPU time",
-                   f"{many.cpu_seconds:.1f} s, {many.cpu_seconds / one.cpu_seconds:.2f} times "
-                   "that of 1 thread", "at most 1.4 times")
+            ratio = many.cpu_seconds / one.cpu_seconds
+            yield (f"{title}, {threads} threads, CPU time",
+                   f"{many.cpu_seconds:.1f} s, {ratio:.2f} times that of 1 thread, "
+                   f"{ratio / mean_floor:.2f} times the floor",
+                   "at most 1.15 times the floor when passive, 1.25 when not")
 
     def daily(self):
         return self.speed("daily", 22)
 
     def hourly(self):
         return self.speed("hourly", 30)
+
+    def shaped(self):
+        return self.speed("daily", None, "shaped")
 
     def large(self):
         """A run of one day stands for the set-up, and is taken off the longer run."""
@@ -169,7 +202,7 @@ class Benchmark:
 
 
 CASES = {case.__name__: case for case in (
-    Benchmark.daily, Benchmark.hourly, Benchmark.large, Benchmark.memory, Benchmark.small,
+    Benchmark.daily, Benchmark.hourly, Benchmark.shaped, Benchmark.large, Benchmark.memory, Benchmark.small,
     Benchmark.network)}
 
 

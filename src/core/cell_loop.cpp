@@ -36,19 +36,22 @@ class SharedLoop {
     }
   }
 
-  /// Returns when every call has been taken up by some thread.
-  void Work(int thread) {
+  /// Returns when every call has been taken up by some thread. A thread without a share of its
+  /// own only helps.
+  void Work(std::size_t thread) {
     const Clock::time_point start = Clock::now();
     bool called = false;
     for (std::size_t k = 0; k < shares_.size(); ++k) {
       Share& share = shares_[(thread + k) % shares_.size()];
-      while (share.next < share.past_last) {
-        if (const std::size_t i = share.next++; i < share.past_last) {
+      while (share.next.load(std::memory_order_relaxed) < share.past_last) {
+        if (const std::size_t i = share.next.fetch_add(1, std::memory_order_relaxed);
+            i < share.past_last) {
           Call(i);
           called = true;
         }
       }
     }
+    if (thread >= shares_.size()) return;
     shares_[thread].time = Clock::now() - start;
     // A thread that came when all calls were taken did nothing that one thread would have had to.
     shares_[thread].worked = called;
@@ -118,130 +121,130 @@ void Pause() {
 #endif
 }
 
-/// What a thread sleeps on until another rings it. The rings are counted, so that one that comes
-/// between a look at the count and the sleep is not lost. A sleeper wakes only when it is rung.
-class Bell {
- public:
-  std::uint32_t Rings() const { return rings_.load(std::memory_order_acquire); }
+/// A word that threads sleep on until another thread changes it.
+using Word = std::atomic<std::uint32_t>;
+static_assert(sizeof(Word) == sizeof(std::uint32_t) && Word::is_always_lock_free);
 
-  /// Returns once the bell has been rung since it had rung `seen` times.
-  void SleepUnlessRungSince(std::uint32_t seen) {
-    while (rings_.load(std::memory_order_acquire) == seen) {
-      syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&rings_), FUTEX_WAIT_PRIVATE, seen,
-              nullptr, nullptr, 0);
-    }
+/// Sleeps unless `word` holds another value than `value` by then; may return early.
+void SleepOn(Word& word, std::uint32_t value) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr,
+          nullptr, 0);
+}
+
+void WakeOn(Word& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+          nullptr, 0);
+}
+
+/// Spins on `done` for up to `spin`, and tells whether it came true.
+bool SpinUntil(Clock::duration spin, const auto& done) {
+  if (spin <= Clock::duration::zero()) return false;
+  constexpr int kPausesPerLookAtTheClock = 64;
+  const Clock::time_point give_up = Clock::now() + spin;
+  for (int pauses = 1;; ++pauses) {
+    if (done()) return true;
+    if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) return false;
+    Pause();
   }
+}
 
-  void Ring() {
-    rings_.fetch_add(1, std::memory_order_release);
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&rings_), FUTEX_WAKE_PRIVATE, 1, nullptr,
-            nullptr, 0);
-  }
-
- private:
-  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-  std::atomic<std::uint32_t> rings_{0};
-};
-
-/// Where a thread of the team waits to be called to a loop. Its word holds the number of the loop
-/// that it was last called to, what has become of that call, and whether a thread sleeps on it.
-/// Thread 0 writes only the seats of the threads that it calls, so the others sleep on.
+/// Where a thread of the team waits to be called to a loop. Its word, on which it sleeps, holds
+/// the number of the last loop that thread 0 called it to and two flags. Thread 0 writes only the
+/// seats of the threads that it calls, so the others sleep on.
 class Seat {
  public:
-  enum State : std::uint64_t { kPassed = 0, kCalled = 1, kJoined = 2, kLeft = 3 };
-
-  /// For thread 0. The seat's thread has left the loop before, or never joined it.
-  void Call(std::uint64_t loop) {
-    if (word_.exchange(Word(loop, kCalled), std::memory_order_acq_rel) & kAsleep) {
-      call_bell_.Ring();
-    }
+  /// For thread 0. Tells whether the seat's thread sleeps, and is to be woken.
+  bool Call(std::uint32_t loop) {
+    return (word_.exchange(loop << kLoopShift, std::memory_order_acq_rel) & kAsleep) != 0;
   }
 
-  /// For thread 0: a thread that looks for work at the seat goes to sleep now.
+  void Wake() { WakeOn(word_); }
+
+  /// For thread 0: the seat's thread is not needed for a while, and sleeps now if it spins.
   void Rest() { word_.fetch_or(kRest, std::memory_order_relaxed); }
 
-  static constexpr std::uint64_t LoopOf(std::uint64_t word) { return word >> kLoopShift; }
-
-  /// For the seat's thread: the word of the next call after loop `handled`.
-  std::uint64_t AwaitCall(std::uint64_t handled, Clock::duration spin) {
-    constexpr int kPausesPerLookAtTheClock = 64;
-    if (spin > Clock::duration::zero()) {
-      const Clock::time_point give_up = Clock::now() + spin;
-      for (int pauses = 1;; ++pauses) {
-        const std::uint64_t word = word_.load(std::memory_order_acquire);
-        if (LoopOf(word) != handled) return word;
-        if (word & kRest) break;
-        if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
-        Pause();
-      }
-    }
+  /// For the seat's thread: the number of the loop that it is called to after loop `handled`. The
+  /// numbers wrap around; if a call comes exactly 2^30 loops after the last, it is missed, which
+  /// costs that loop the thread's help.
+  std::uint32_t AwaitCall(std::uint32_t handled, Clock::duration spin) {
+    SpinUntil(spin, [&] {
+      const std::uint32_t word = word_.load(std::memory_order_acquire);
+      return LoopOf(word) != handled || (word & kRest) != 0;
+    });
     for (;;) {
-      // Looked at before the thread says that it sleeps, so that no ring after that is missed.
-      const std::uint32_t rings = call_bell_.Rings();
-      std::uint64_t word = word_.load(std::memory_order_acquire);
-      if (LoopOf(word) != handled) return word;
+      std::uint32_t word = word_.load(std::memory_order_acquire);
+      if (LoopOf(word) != handled) return LoopOf(word);
+      // A call changes the word, so that a sleep that would begin after it does not.
       if ((word & kAsleep) == 0 &&
-          !word_.compare_exchange_strong(word, word | kAsleep, std::memory_order_acquire)) {
+          !word_.compare_exchange_strong(word, word | kAsleep, std::memory_order_relaxed)) {
         continue;
       }
-      call_bell_.SleepUnlessRungSince(rings);
-    }
-  }
-
-  /// For the seat's thread: whether it may still take part in the loop that `call` is to.
-  bool Join(std::uint64_t call) {
-    return StateOf(call) == kCalled &&
-           word_.compare_exchange_strong(call, Word(LoopOf(call), kJoined),
-                                         std::memory_order_acquire);
-  }
-
-  /// For the seat's thread, when it has taken its last call of the loop.
-  void Leave(std::uint64_t loop) {
-    if (word_.exchange(Word(loop, kLeft), std::memory_order_acq_rel) & kAwaited) {
-      leave_bell_.Ring();
-    }
-  }
-
-  /// For thread 0, once every call of the loop is taken: a thread that has not joined yet may not,
-  /// and one that has is waited for. Its last call is a block's work, which thread 0 waits out
-  /// awake for a while, since a sleep and a wake-up cost about as much.
-  void Close(std::uint64_t loop) {
-    std::uint64_t word = Word(loop, kCalled);
-    if (word_.compare_exchange_strong(word, Word(loop, kPassed), std::memory_order_acquire)) return;
-    constexpr int kPausesPerLookAtTheClock = 64;
-    constexpr std::chrono::microseconds kAwakeWait{20};
-    const Clock::time_point give_up = Clock::now() + kAwakeWait;
-    for (int pauses = 1;; ++pauses) {
-      if (StateOf(word_.load(std::memory_order_acquire)) == kLeft) return;
-      if (pauses % kPausesPerLookAtTheClock == 0 && Clock::now() > give_up) break;
-      Pause();
-    }
-    for (;;) {
-      const std::uint32_t rings = leave_bell_.Rings();
-      word = Word(loop, kJoined);
-      if (!word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire) &&
-          StateOf(word) == kLeft) {
-        return;
-      }
-      leave_bell_.SleepUnlessRungSince(rings);
+      SleepOn(word_, word | kAsleep);
     }
   }
 
  private:
-  static constexpr std::uint64_t kStateMask = 3;
-  static constexpr std::uint64_t kAsleep = 4;   // the seat's thread sleeps on its call bell
-  static constexpr std::uint64_t kAwaited = 8;  // thread 0 sleeps on the leave bell
-  static constexpr std::uint64_t kRest = 16;    // the seat's thread is not needed for a while
-  static constexpr int kLoopShift = 5;          // 2^59 loops: no run reaches the end
+  static constexpr std::uint32_t kAsleep = 1;  // the seat's thread sleeps on the word
+  static constexpr std::uint32_t kRest = 2;    // the seat's thread is not to spin
+  static constexpr int kLoopShift = 2;
 
-  static constexpr std::uint64_t Word(std::uint64_t loop, State state) {
-    return loop << kLoopShift | state;
+  static constexpr std::uint32_t LoopOf(std::uint32_t word) { return word >> kLoopShift; }
+
+  alignas(kCacheLineBytes) Word word_{0};
+};
+
+/// The threads that take part in the open loop. Thread 0 opens it before it calls threads, and
+/// closes it when every call is taken: then no other thread may join, and thread 0 waits for those
+/// that did to leave. A thread that joins with a call from an earlier loop takes part in the open
+/// one, which does no harm.
+class Entry {
+ public:
+  /// For thread 0, between loops.
+  void Open() { word_.store(0, std::memory_order_release); }
+
+  /// Whether the calling thread may take part in the open loop.
+  bool Join() {
+    std::uint32_t word = word_.load(std::memory_order_relaxed);
+    while ((word & kClosed) == 0) {
+      if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acquire)) return true;
+    }
+    return false;
   }
-  static constexpr std::uint64_t StateOf(std::uint64_t word) { return word & kStateMask; }
 
-  alignas(kCacheLineBytes) std::atomic<std::uint64_t> word_{0};
-  Bell call_bell_;   // rung by thread 0 for a call
-  Bell leave_bell_;  // rung by the seat's thread when it leaves a loop that thread 0 waits for
+  void Leave() {
+    if (word_.fetch_sub(1, std::memory_order_release) == (kClosed | kAwaited | 1)) WakeOn(word_);
+  }
+
+  /// For thread 0. A joined thread's last call is one block's work, which thread 0 waits out awake
+  /// for up to 200 µs: asleep, it would hold the loop up by the time that it takes to wake.
+  void CloseAndWait() {
+    constexpr std::chrono::microseconds kAwakeWait{200};
+    std::uint32_t word = word_.fetch_or(kClosed, std::memory_order_acquire) | kClosed;
+    if (word == kClosed) return;
+    if (SpinUntil(kAwakeWait, [&] {
+          word = word_.load(std::memory_order_acquire);
+          return word == kClosed;
+        })) {
+      return;
+    }
+    for (;;) {
+      word = word_.load(std::memory_order_acquire);
+      if ((word & ~kAwaited) == kClosed) return;
+      // Marked once; a sleep that a leaving thread cuts short finds the mark still set.
+      if ((word & kAwaited) == 0 &&
+          !word_.compare_exchange_strong(word, word | kAwaited, std::memory_order_acquire)) {
+        continue;
+      }
+      SleepOn(word_, word | kAwaited);
+    }
+  }
+
+ private:
+  // The threads inside in the low bits.
+  static constexpr std::uint32_t kClosed = 1U << 30;
+  static constexpr std::uint32_t kAwaited = 1U << 31;  // thread 0 sleeps on the word
+
+  Word word_{kClosed};
 };
 
 /// The threads of a run. Thread 0 runs the steps, and the others wait to help with their loops.
@@ -252,53 +255,65 @@ class StepTeam {
  public:
   static constexpr int kLargestSize = 255;
 
-  explicit StepTeam(int size) : seats_(size), spin_(SpinTime()) {}
+  explicit StepTeam(int size) : seats_(size), spin_(SpinTime()) { sleepers_.reserve(size); }
 
   int size() const { return static_cast<int>(seats_.size()); }
 
   /// For threads 1 and up, until the work is over.
   void Serve(int thread) {
     Seat& seat = seats_[thread];
-    std::uint64_t handled = 0;
+    std::uint32_t handled = 0;
     for (;;) {
-      const std::uint64_t call = seat.AwaitCall(handled, spin_);
+      handled = seat.AwaitCall(handled, spin_);
       if (dismissed_.load(std::memory_order_relaxed)) return;
-      handled = Seat::LoopOf(call);
-      if (seat.Join(call)) {
-        loop_->Work(thread);
-        seat.Leave(handled);
+      if (entry_.Join()) {
+        loop_->Work(static_cast<std::size_t>(thread));
+        entry_.Leave();
       }
     }
   }
 
   /// For thread 0: runs one loop on the first `threads` threads of the team.
   void Run(SharedLoop& loop, int threads) {
+    // Opening publishes this to the threads that join.
     loop_ = &loop;
-    ++loops_;
-    for (int thread = 1; thread < threads; ++thread) seats_[thread].Call(loops_);
+    entry_.Open();
+    Call(threads);
     // Threads that the last loops had and this one has not are not to wait for work.
     for (int thread = threads; thread < awake_; ++thread) seats_[thread].Rest();
     awake_ = threads;
     loop.Work(0);
-    for (int thread = 1; thread < threads; ++thread) seats_[thread].Close(loops_);
+    entry_.CloseAndWait();
   }
 
   /// For thread 0, at the end of the work.
   void Dismiss() {
     // Calling the threads publishes this.
     dismissed_.store(true, std::memory_order_relaxed);
-    ++loops_;
-    for (int thread = 1; thread < size(); ++thread) seats_[thread].Call(loops_);
+    Call(size());
   }
 
  private:
+  /// Calls threads 1 to `threads` - 1 to the next loop. Those that look for work start at once,
+  /// before the sleepers are woken one by one.
+  void Call(int threads) {
+    ++loops_;
+    sleepers_.clear();
+    for (int thread = 1; thread < threads; ++thread) {
+      if (seats_[thread].Call(loops_)) sleepers_.push_back(thread);
+    }
+    for (const int thread : sleepers_) seats_[thread].Wake();
+  }
+
   std::vector<Seat> seats_;
+  std::vector<int> sleepers_;  // of the last call
   const Clock::duration spin_;
-  // Written by thread 0 before it calls threads to a loop, and kept until the loop is over.
+  // Written by thread 0 before it opens a loop, and kept until the loop is closed.
   SharedLoop* loop_ = nullptr;
-  std::uint64_t loops_ = 0;
+  std::uint32_t loops_ = 0;
   std::atomic<bool> dismissed_ = false;
   int awake_ = 0;  // the threads of the last loops, which may look for work
+  alignas(kCacheLineBytes) Entry entry_;
 };
 
 /// The team that this thread takes part in, if any.
@@ -328,7 +343,7 @@ void RunOnThreads(int threads, std::size_t count, const Body& body, TeamSize& te
     current_team->Run(loop, threads);
   } else {
 #pragma omp parallel num_threads(threads)
-    loop.Work(omp_get_thread_num());
+    loop.Work(static_cast<std::size_t>(omp_get_thread_num()));
   }
   const Clock::time_point end = Clock::now();
   team.Note(loop.TimeOnOneThread() - (end - start), end);
@@ -356,12 +371,17 @@ void RunWithTeam(const Domain& domain, const std::function<void()>& work) {
   std::optional<StepTeam> team;
 #pragma omp parallel num_threads(most)
   {
+    // No exception may leave `single`: one would end the program.
 #pragma omp single
-    team.emplace(omp_get_num_threads());
-    // The end of `single` is a barrier: every thread finds the team made.
-    if (const int thread = omp_get_thread_num(); thread > 0) {
+    try {
+      team.emplace(omp_get_num_threads());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The end of `single` is a barrier: every thread finds the team made, or not.
+    if (const int thread = omp_get_thread_num(); team && thread > 0) {
       team->Serve(thread);
-    } else {
+    } else if (team) {
       current_team = &*team;
       try {
         work();

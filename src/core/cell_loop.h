@@ -21,12 +21,15 @@ namespace brumo {
 inline constexpr std::size_t kLeastCellsForThreads = 2048;
 
 /// Calls `body(i)` for i = 0 .. count - 1, on several threads if the domain is large enough. Of
-/// the exceptions that the calls throw, the one with the lowest i is thrown on.
+/// the exceptions that the calls throw, the one with the lowest i is thrown on, once every call has
+/// returned. On one thread no call comes after a failing one; on several, the calls after it may
+/// still run, each at most once, and all before it run.
 void ParallelFor(const Domain& domain, std::size_t count,
                  const std::function<void(std::size_t)>& body);
 
 /// Runs `work`, the time steps, on this thread while the other threads stand by for its loops, so
-/// that a loop starts as fast as threads meet at a barrier. A failure of `work` is thrown on.
+/// that a loop starts as fast as threads meet at a barrier. A failure of `work` is thrown on, and
+/// so is a `std::bad_alloc` if the team cannot be made.
 void RunWithTeam(const Domain& domain, const std::function<void()>& work);
 
 /// Calls `body(CellRange)` for every block. For loops that need scratch space or several passes.

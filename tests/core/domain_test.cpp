@@ -1,7 +1,12 @@
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "core/cell_loop.h"
 #include "core/zone_table.h"
@@ -139,6 +144,64 @@ TEST(CellLoop, ATeamMakesEveryCallOfEveryLoopOnceAndCarriesFailuresOut) {
   EXPECT_EQ(
       FailureCode([&] { RunWithTeam(run.domain(), [] { throw Failure(ErrorCode::kGridHole); }); }),
       25);
+}
+
+/// Thrown by a call, which it names.
+struct CallFailed {
+  std::size_t call;
+};
+
+TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) {
+  TestRun run(StripedZones());
+  std::mt19937 random(22);
+  const auto below = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  int loops = 0;
+  for (const int threads : {2, 48, 3, 17, 8, 31, 5, 48}) {
+    omp_set_num_threads(threads);
+    RunWithTeam(run.domain(), [&] {
+      for (int loop = 0; loop < 40; ++loop, ++loops) {
+        // Gaps of up to 300 µs, after which some threads sleep and others still look for work.
+        const auto gap_end =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(below(300));
+        while (std::chrono::steady_clock::now() < gap_end) {
+        }
+        const std::size_t count = 1 + below(below(4) == 0 ? 4 : 2000);
+        std::vector<std::size_t> failing;
+        for (std::size_t k = below(3) == 0 ? 1 + below(4) : 0; k > 0; --k) {
+          failing.push_back(below(count));
+        }
+        const std::size_t slow = below(count);
+        const auto slow_time = std::chrono::microseconds(below(2) * 200);
+        std::vector<std::atomic<int>> calls(count);
+        std::optional<std::size_t> thrown;
+        try {
+          ParallelFor(run.domain(), count, [&](std::size_t i) {
+            ++calls[i];
+            if (i == slow) std::this_thread::sleep_for(slow_time);
+            if (std::find(failing.begin(), failing.end(), i) != failing.end()) throw CallFailed{i};
+          });
+        } catch (const CallFailed& failure) {
+          thrown = failure.call;
+        }
+        const auto lowest = std::min_element(failing.begin(), failing.end());
+        ASSERT_EQ(thrown, lowest == failing.end() ? std::nullopt : std::optional(*lowest))
+            << "loop " << loop << " on " << threads << " threads";
+        // Those after the failure may run, and do on several threads; the team shrinks to one
+        // thread where its threads wait for cores.
+        for (std::size_t i = 0; i < count; ++i) {
+          const int made = calls[i].load();
+          if (!thrown || i <= *thrown) {
+            ASSERT_EQ(made, 1) << "call " << i << " of " << count << ", loop " << loop << " on "
+                               << threads << " threads";
+          }
+          ASSERT_LE(made, 1);
+        }
+      }
+    });
+  }
+  EXPECT_EQ(loops, 320);
 }
 
 TEST(TeamSize, ShrinksWhileStallsCostMoreThanThreadsGainAndGrowsBack) {
