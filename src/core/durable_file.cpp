@@ -97,8 +97,8 @@ bool IsDraftName(std::string_view name) {
   if (!name.starts_with(kPrefix) || !name.ends_with(kDraftSuffix)) return false;
   if (name.size() < kPrefix.size() + kTokenDigits + 2 + kDraftSuffix.size()) return false;
   name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kDraftSuffix.size());
-  return IsDigits(name.substr(0, kTokenDigits), "0123456789abcdef") &&
-         name[kTokenDigits] == '-' && IsDigits(name.substr(kTokenDigits + 1), "0123456789");
+  return IsDigits(name.substr(0, kTokenDigits), "0123456789abcdef") && name[kTokenDigits] == '-' &&
+         IsDigits(name.substr(kTokenDigits + 1), "0123456789");
 }
 
 void Checksum::Add(std::string_view bytes) {

@@ -106,8 +106,7 @@ void FolderLock::ReleasePutInPlace() { Try(F_UNLCK, kPutInPlaceByte); }
 
 std::string FolderLock::Holder() const {
   std::array<char, 512> text{};
-  const ssize_t size =
-      descriptor_ < 0 ? -1 : ::pread(descriptor_, text.data(), text.size() - 1, 0);
+  const ssize_t size = descriptor_ < 0 ? -1 : ::pread(descriptor_, text.data(), text.size() - 1, 0);
   std::string holder;
   for (ssize_t i = 0; i < size && text[i] != '\n'; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -88,8 +88,8 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
   for (std::size_t i = 0; i < fields.size(); i += kFieldsPerDraft) {
     JournalEntry& entry = entries.emplace_back(JournalEntry{fields[i + 1], fields[i + 2]});
     const std::string_view checksum = fields[i + 3];
-    const auto [end, error] = std::from_chars(checksum.data(), checksum.data() + checksum.size(),
-                                              entry.checksum, 16);
+    const auto [end, error] =
+        std::from_chars(checksum.data(), checksum.data() + checksum.size(), entry.checksum, 16);
     if (fields[i] != kOutputRole || !IsPlainName(entry.name) || !IsDraftName(entry.draft) ||
         checksum.size() != kChecksumDigits || error != std::errc() ||
         end != checksum.data() + checksum.size()) {
@@ -103,7 +103,9 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
 /// Without a journal, each file is replaced on its own.
 void PutInPlace(DiagStream& diag, const fs::path& journal, const std::vector<StateDraft>& drafts) {
   const std::string next_run =
-      journal.empty() ? "" : Concat(". The next run completes the state from the journal ", journal.native());
+      journal.empty()
+          ? ""
+          : Concat(". The next run completes the state from the journal ", journal.native());
   std::vector<fs::path> directories;
   if (!journal.empty()) directories.push_back(journal.parent_path());
   for (const StateDraft& draft : drafts) {
@@ -354,7 +356,8 @@ std::optional<DurableWrite::Error> WarmState::WriteDraft(const std::string& path
   // The journal names a file of its own folder only, and finds the draft beside what that name
   // leads to, as a link is followed. A file named elsewhere is renamed on its own.
   const fs::path named = fs::absolute(path, error);
-  const bool in_output = DirectoryOf(path) == output_directory_ && IsPlainName(named.filename().native());
+  const bool in_output =
+      DirectoryOf(path) == output_directory_ && IsPlainName(named.filename().native());
   drafts_.push_back(
       {draft, target, in_output ? named.filename().native() : std::string(), written.checksum});
   return std::nullopt;

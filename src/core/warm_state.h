@@ -21,8 +21,8 @@ namespace brumo {
 struct StateDraft {
   std::filesystem::path draft;
   std::filesystem::path target;  // where the bytes go, links followed
-  std::string name;              // in the output directory, as the journal names it; empty if elsewhere
-  std::uint64_t checksum = 0;    // of the draft, which the target has once it is renamed
+  std::string name;  // in the output directory, as the journal names it; empty if elsewhere
+  std::uint64_t checksum = 0;  // of the draft, which the target has once it is renamed
 };
 
 /// The files of a run's last step and of its release go to drafts beside their targets. Once all

@@ -238,7 +238,7 @@ TEST(WarmState, RemovesOnlyItsOwnDraftsAndRefusesAJournalThatLeavesItsFolder) {
   RiverScenario river;
   const std::string leftover = "out/.brumo-0123456789abcdef-3.draft";
   const std::vector<std::string> kept = {
-      "out/deficit.asc.20210129.new",        // a user's file, as older versions' drafts looked
+      "out/deficit.asc.20210129.new",          // a user's file, as older versions' drafts looked
       "out/.brumo-0123456789abcdef-3.draft~",  // a draft's name is exact
       "out/.brumo-0123456789ABCDEF-3.draft"};
   PutFile(leftover, "a draft of a run that was killed before its commit");
@@ -331,8 +331,9 @@ class ChainOfRuns : public ::testing::Test {
     ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
     CopyFolder("out", "old");
     ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
-    renames_ = static_cast<int>(std::ranges::count_if(
-        Lines(FileText("trace.txt")), [](const std::string& line) { return line.starts_with("rename("); }));
+    renames_ = static_cast<int>(
+        std::ranges::count_if(Lines(FileText("trace.txt")),
+                              [](const std::string& line) { return line.starts_with("rename("); }));
     fs::create_directory("reader");
     ASSERT_EQ(RunControlFile("reader.ctl"), 0) << FileText("console.txt");
     read_new_ = OutputsIn("reader");
@@ -362,17 +363,18 @@ TEST_F(ChainOfRuns, AKillInAnotherProcessNamespaceIsCompletedAlsoInACopyAndAMove
   }
   ASSERT_GT(renames_, 2);
   // Before the last draft's rename, with the journal in place.
-  EXPECT_NE(RunControlFile("middle.ctl",
-                           Concat("ASAN_OPTIONS=detect_leaks=0 unshare -pf --mount-proc ", kStrace,
-                                  " -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=",
-                                  renames_)),
-            0);
+  EXPECT_NE(
+      RunControlFile(
+          "middle.ctl",
+          Concat("ASAN_OPTIONS=detect_leaks=0 unshare -pf --mount-proc ", kStrace,
+                 " -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=", renames_)),
+      0);
   ASSERT_TRUE(fs::exists("out/.brumo.journal")) << FileText("console.txt");
   const fs::path here = fs::current_path();
   const fs::path copy = Concat(here.native(), "-copy");
   const fs::path moved = Concat(here.native(), "-moved");
-  ASSERT_EQ(RunShell(Concat("cp -a . '", copy.native(), "' && cp -a . '", moved.native(), "-x' && mv '",
-                            moved.native(), "-x' '", moved.native(), "'")),
+  ASSERT_EQ(RunShell(Concat("cp -a . '", copy.native(), "' && cp -a . '", moved.native(),
+                            "-x' && mv '", moved.native(), "-x' '", moved.native(), "'")),
             0);
   for (const fs::path& folder : {copy, moved}) {
     SCOPED_TRACE(folder.native());
@@ -392,9 +394,10 @@ TEST_F(ChainOfRuns, AKillInAnotherProcessNamespaceIsCompletedAlsoInACopyAndAMove
 TEST_F(ChainOfRuns, ASecondRunThatWouldWriteTheFolderStopsAndTheFirstEndsWhole) {
   fs::remove("out/.brumo.lock");
   // Held 3 s at its first fsync, that of a stage table, when it has taken the folder.
-  StartInBackground(Concat(kTraced, " -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 '",
-                           BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
-                    "first.code");
+  StartInBackground(
+      Concat(kTraced, " -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 '",
+             BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
+      "first.code");
   ASSERT_TRUE(AwaitFile("out/.brumo.lock"));
   EXPECT_EQ(RunControlFile("middle.ctl"), 75);
   const std::string console = FileText("console.txt");
@@ -408,9 +411,10 @@ TEST_F(ChainOfRuns, ASecondRunThatWouldWriteTheFolderStopsAndTheFirstEndsWhole) 
 TEST_F(ChainOfRuns, AReaderDuringTheRenamesWaitsAndReadsTheNewStateWhole) {
   fs::remove_all("reader");
   fs::create_directory("reader");
-  StartInBackground(Concat(kTraced, " -o /dev/null -e trace=rename -e inject=rename:delay_enter=200000 '",
-                           BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
-                    "writer.code");
+  StartInBackground(
+      Concat(kTraced, " -o /dev/null -e trace=rename -e inject=rename:delay_enter=200000 '",
+             BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
+      "writer.code");
   ASSERT_TRUE(AwaitFile("out/.brumo.journal"));
   EXPECT_EQ(RunControlFile("reader.ctl"), 0) << FileText("console.txt");
   EXPECT_EQ(ExitCodeIn("writer.code"), 0) << FileText("writer.code.txt");
