@@ -32,7 +32,7 @@ std::string HolderLine() {
 
 }  // namespace
 
-FolderLock::FolderLock(std::filesystem::path directory) : path_(directory / kFileName) {}
+FolderLock::FolderLock(const std::filesystem::path& directory) : path_(directory / kFileName) {}
 
 FolderLock::~FolderLock() {
   if (descriptor_ >= 0) ::close(descriptor_);

@@ -26,7 +26,7 @@ class FolderLock {
   };
   static constexpr std::string_view kFileName = ".brumo.lock";
 
-  explicit FolderLock(std::filesystem::path directory);
+  explicit FolderLock(const std::filesystem::path& directory);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
