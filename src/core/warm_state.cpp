@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <thread>
+#include <utility>
 
 #include "core/ctrl_c.h"
 #include "core/input_file.h"
@@ -100,30 +101,43 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
 }
 
 /// Renames each draft onto its target, then makes the renames and the journal's removal last.
-/// Without a journal, each file is replaced on its own.
+/// Without a journal, each file is replaced on its own. Those that the journal lists come first.
 void PutInPlace(DiagStream& diag, const fs::path& journal, const std::vector<StateDraft>& drafts) {
   const std::string next_run =
       journal.empty()
           ? ""
           : Concat(". The next run completes the state from the journal ", journal.native());
-  std::vector<fs::path> directories;
-  if (!journal.empty()) directories.push_back(journal.parent_path());
-  for (const StateDraft& draft : drafts) {
-    if (std::ranges::find(directories, draft.target.parent_path()) == directories.end()) {
-      directories.push_back(draft.target.parent_path());
+  // Whether the journal leads the next run to a folder, to complete what this run could not.
+  std::vector<std::pair<fs::path, bool>> directories;
+  const auto add_directory = [&](const fs::path& directory, bool journalled) {
+    auto known = std::ranges::find(directories, directory, &std::pair<fs::path, bool>::first);
+    if (known == directories.end()) {
+      directories.emplace_back(directory, journalled);
+    } else {
+      known->second = known->second || journalled;
     }
+  };
+  if (!journal.empty()) add_directory(journal.parent_path(), true);
+  for (const StateDraft& draft : drafts) {
+    const bool journalled = !journal.empty() && !draft.name.empty();
+    add_directory(draft.target.parent_path(), journalled);
     std::error_code error;
     fs::rename(draft.draft, draft.target, error);
-    if (error) {
-      diag.Fatal(ErrorCode::kWrite, "cannot put the new ", draft.target.native(),
-                 " in place: renaming ", draft.draft.native(), " failed: ", error.message(),
-                 next_run);
-    }
+    if (!error) continue;
+    const std::string after =
+        journalled || journal.empty()
+            ? next_run
+            : Concat(". It lies outside ", journal.parent_path().native(),
+                     ", whose journal names files of that folder only, so no later run completes "
+                     "it: it keeps its old contents, and the new ones stay in ",
+                     draft.draft.native());
+    diag.Fatal(ErrorCode::kWrite, "cannot put the new ", draft.target.native(),
+               " in place: renaming ", draft.draft.native(), " failed: ", error.message(), after);
   }
-  for (const fs::path& directory : directories) {
+  for (const auto& [directory, journalled] : directories) {
     if (const std::error_code error = SyncDirectory(directory)) {
       diag.Fatal(ErrorCode::kWrite, "cannot make the new state in ", directory.native(),
-                 " last: ", error.message(), next_run);
+                 " last: ", error.message(), journalled ? next_run : "");
     }
   }
   if (journal.empty()) return;
@@ -370,6 +384,9 @@ void WarmState::Commit() {
     PutInPlace(diag_, {}, drafts_);
     drafts_.clear();
   } else {
+    // Those named outside the output directory are replaced on their own, after the others.
+    std::stable_partition(drafts_.begin(), drafts_.end(),
+                          [](const StateDraft& draft) { return !draft.name.empty(); });
     const fs::path journal = output_directory_ / kJournalName;
     const fs::path journal_draft = DraftPath(output_directory_, next_number_++);
     const std::string text = JournalText(drafts_);

@@ -227,6 +227,47 @@ TEST(WarmState, TakesAnyNameAndLinkThatTheFileSystemAllows) {
   EXPECT_THAT(FilesIn("states"), Not(Contains(StartsWith(".brumo-"))));
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+int CountRenames(const std::string& trace) {
+  return static_cast<int>(std::ranges::count_if(
+      Lines(FileText(trace)), [](const std::string& line) { return line.starts_with("rename("); }));
+}
+
+// The journal names files of the output folder only, so the next run cannot complete one named
+// elsewhere, and the message must not promise it.
+TEST(WarmState, AFailedRenameOutsideTheJournalSaysThatTheFileKeepsItsOldContents) {
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
+  RiverScenario river;
+  river.SetRain({{1, 2}, {0}, {3}});
+  fs::create_directory("elsewhere");
+  river.SetSection("soil_model",
+                   SoilSection{.storage_file = "../elsewhere/state.txt"}.Text(Rows{{1, 2, 3}}));
+  ASSERT_TRUE(Succeeded(river.Run()));
+  ASSERT_EQ(
+      RunControlFile(Scenario::kControlFile, Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
+  // The state file is put in place after those that the journal lists.
+  const int renames = CountRenames("trace.txt");
+  EXPECT_EQ(RunControlFile(
+                Scenario::kControlFile,
+                Concat(kTraced,
+                       " -o /dev/null -e trace=rename -e inject=rename:error=EIO:when=", renames)),
+            18);
+  const std::string console = FileText("console.txt");
+  EXPECT_THAT(console, HasSubstr("elsewhere/state.txt in place"));
+  EXPECT_THAT(console, HasSubstr("no later run completes it: it keeps its old contents"));
+  EXPECT_THAT(console, Not(HasSubstr("The next run completes")));
+  EXPECT_THAT(FilesIn("elsewhere"), Contains(StartsWith(".brumo-")));
+  // What the journal listed is in place: the next run finds nothing to complete.
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(FilesIn("out"), Not(Contains(".brumo.journal")));
+}
+
 /// The text of a journal with one entry for each group of four fields.
 std::string JournalOf(const std::vector<std::string>& fields) {
   std::string text = "brumo: drafts and the files they replace\n";
@@ -331,22 +372,13 @@ class ChainOfRuns : public ::testing::Test {
     ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
     CopyFolder("out", "old");
     ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
-    renames_ = static_cast<int>(
-        std::ranges::count_if(Lines(FileText("trace.txt")),
-                              [](const std::string& line) { return line.starts_with("rename("); }));
+    renames_ = CountRenames("trace.txt");
     fs::create_directory("reader");
     ASSERT_EQ(RunControlFile("reader.ctl"), 0) << FileText("console.txt");
     read_new_ = OutputsIn("reader");
     ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
     from_new_ = Scenario::Outputs();
     CopyFolder("old", "out");
-  }
-
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
   }
 
   ForecastChain chain_;
