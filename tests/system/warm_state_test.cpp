@@ -126,15 +126,29 @@ std::map<std::string, CallCounts> CountCalls(const std::string& trace) {
   return counts;
 }
 
-/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
-/// with that call made to kill or to fail, and then "last.ctl" from what it left.
-class EndOfTheMiddleRun : public ::testing::Test {
+/// A chain whose first run has left its state in "out/", and a copy of it in "old/".
+class AfterTheFirstRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
     chain_.Write();
     ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
     CopyFolder("out", "old");
+  }
+
+  /// Whether the set-up of this fixture has gone through.
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  ForecastChain chain_;
+};
+
+/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
+/// with that call made to kill or to fail, and then "last.ctl" from what it left.
+class EndOfTheMiddleRun : public AfterTheFirstRun {
+ protected:
+  void SetUp() override {
+    AfterTheFirstRun::SetUp();
+    if (!Ready()) return;
     from_old_ = OutputsOfTheLast();
     CopyFolder("old", "out");
     std::string calls;
@@ -171,7 +185,6 @@ class EndOfTheMiddleRun : public ::testing::Test {
     return Scenario::Outputs();
   }
 
-  ForecastChain chain_;
   std::map<std::string, CallCounts> counts_;
   std::map<std::string, std::string> from_old_;
   std::map<std::string, std::string> from_new_;
@@ -364,13 +377,11 @@ int ExitCodeIn(const fs::path& code_file) {
 }
 
 /// A chain whose middle run was made once, to know the new state and its renames.
-class ChainOfRuns : public ::testing::Test {
+class ChainOfRuns : public AfterTheFirstRun {
  protected:
   void SetUp() override {
-    if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
-    chain_.Write();
-    ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
-    CopyFolder("out", "old");
+    AfterTheFirstRun::SetUp();
+    if (!Ready()) return;
     ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
     renames_ = CountRenames("trace.txt");
     fs::create_directory("reader");
@@ -381,7 +392,6 @@ class ChainOfRuns : public ::testing::Test {
     CopyFolder("old", "out");
   }
 
-  ForecastChain chain_;
   int renames_ = 0;
   std::map<std::string, std::string> from_new_;
   std::map<std::string, std::string> read_new_;  // by "reader.ctl" from the new state
