@@ -100,6 +100,7 @@ void ModellApplication::init(const std::string& control_file) {
   ConnectGlaciers();
   modules_->points = std::make_unique<SpecialOutputClass>(context_);
   BuildWeatherCheck();
+  context_.warm_state.EndReading();
 }
 
 void ModellApplication::BuildSetup(const std::string& control_file) {
@@ -351,7 +352,7 @@ int ModellApplication::ClearMemory() {
     FlushAtEnd();
     ReleaseModules();
     if (context_.storage_content.Write(diag(), context_.settings, context_.warm_state)) {
-      context_.warm_state.Commit(context_.settings);
+      context_.warm_state.Commit();
     } else {
       context_.warm_state.Discard();
       exit_code = static_cast<int>(ErrorCode::kWrite);

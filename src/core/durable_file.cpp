@@ -1,13 +1,14 @@
 #include "core/durable_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "core/text.h"
@@ -19,24 +20,23 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = ".brumo-";
 constexpr std::string_view kDraftSuffix = ".draft";
-constexpr std::string_view kJournalSuffix = ".journal";
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+constexpr std::size_t kTokenDigits = 16;  // 64 random bits in hexadecimal
+
+bool IsDigits(std::string_view text, std::string_view digits) {
+  return !text.empty() && text.find_first_not_of(digits) == std::string_view::npos;
 }
 
-std::optional<pid_t> ParsePid(std::string_view digits) {
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
-  return pid;
-}
-
-/// The part between the prefix and `suffix`, if `name` has both.
-std::optional<std::string_view> Between(std::string_view name, std::string_view suffix) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(suffix)) return std::nullopt;
-  if (name.size() < kPrefix.size() + suffix.size()) return std::nullopt;
-  return name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix.size());
+/// Drawn once per process.
+const std::string& ProcessToken() {
+  static const std::string token = [] {
+    std::random_device source;
+    const std::uint64_t bits = (std::uint64_t{source()} << 32U) ^ source();
+    std::array<char, kTokenDigits + 1> text{};
+    std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(bits));
+    return std::string(text.data(), kTokenDigits);
+  }();
+  return token;
 }
 
 class Descriptor {
@@ -90,34 +90,22 @@ bool IsSpecialFile(const fs::path& path) {
 }
 
 fs::path DraftPath(const fs::path& directory, int number) {
-  return directory / Concat(kPrefix, ::getpid(), "-", number, kDraftSuffix);
+  return directory / Concat(kPrefix, ProcessToken(), "-", number, kDraftSuffix);
 }
 
-fs::path JournalPath(const fs::path& directory, pid_t owner) {
-  return directory / Concat(kPrefix, owner, kJournalSuffix);
+bool IsDraftName(std::string_view name) {
+  if (!name.starts_with(kPrefix) || !name.ends_with(kDraftSuffix)) return false;
+  if (name.size() < kPrefix.size() + kTokenDigits + 2 + kDraftSuffix.size()) return false;
+  name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kDraftSuffix.size());
+  return IsDigits(name.substr(0, kTokenDigits), "0123456789abcdef") && name[kTokenDigits] == '-' &&
+         IsDigits(name.substr(kTokenDigits + 1), "0123456789");
 }
 
-std::optional<pid_t> DraftOwner(std::string_view name) {
-  const std::optional<std::string_view> middle = Between(name, kDraftSuffix);
-  if (!middle) return std::nullopt;
-  const std::size_t dash = middle->find('-');
-  if (dash == std::string_view::npos || !IsDigits(middle->substr(dash + 1))) return std::nullopt;
-  return ParsePid(middle->substr(0, dash));
-}
-
-std::optional<pid_t> JournalOwner(std::string_view name) {
-  const std::optional<std::string_view> middle = Between(name, kJournalSuffix);
-  return middle ? ParsePid(*middle) : std::nullopt;
-}
-
-bool MayBeAtWork(pid_t owner) {
-  return owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
-}
-
-std::optional<FileIdentity> IdentityOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+void Checksum::Add(std::string_view bytes) {
+  constexpr std::uint64_t kPrime = 1099511628211ULL;  // FNV's 64-bit prime
+  for (const char byte : bytes) {
+    value_ = (value_ ^ static_cast<unsigned char>(byte)) * kPrime;
+  }
 }
 
 DurableWrite WriteWhole(const fs::path& path, std::span<const std::string_view> pieces, bool sync,
@@ -130,14 +118,14 @@ DurableWrite WriteWhole(const fs::path& path, std::span<const std::string_view> 
   if (permissions && ::fchmod(file.get(), static_cast<mode_t>(*permissions)) != 0) {
     return failed(Step::kOpen);
   }
+  Checksum checksum;
   for (const std::string_view piece : pieces) {
     if (!WriteAll(file.get(), piece)) return failed(Step::kWrite);
+    checksum.Add(piece);
   }
   if (sync && ::fsync(file.get()) != 0) return failed(Step::kWrite);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return failed(Step::kWrite);
   if (file.Close() != 0) return failed(Step::kClose);
-  return {.identity = {info.st_dev, info.st_ino}};
+  return {.checksum = checksum.value()};
 }
 
 std::error_code SyncDirectory(const fs::path& directory) {

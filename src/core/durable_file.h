@@ -2,8 +2,7 @@
 // renamed.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -21,28 +20,21 @@ std::filesystem::path WrittenPath(const std::filesystem::path& path, std::error_
 bool IsSpecialFile(const std::filesystem::path& path);
 
 /// A draft of this process in `directory`. The name is short, so that a target of any length
-/// that the file system allows has room beside it.
+/// that the file system allows has room beside it, and carries random bits besides the number, so
+/// that processes of other process namespaces, which may have the same number, pick other names.
 std::filesystem::path DraftPath(const std::filesystem::path& directory, int number);
-/// The list of drafts that a run has committed to, in `directory`.
-std::filesystem::path JournalPath(const std::filesystem::path& directory, pid_t owner);
+/// Whether `name` has the exact form of a draft's name, which no other file is given.
+bool IsDraftName(std::string_view name);
 
-/// The process that made a draft or a journal of this name, if it is one.
-std::optional<pid_t> DraftOwner(std::string_view name);
-std::optional<pid_t> JournalOwner(std::string_view name);
+/// The 64-bit FNV-1a hash of the bytes, which tells whether a file is the one that a draft was.
+class Checksum {
+ public:
+  void Add(std::string_view bytes);
+  std::uint64_t value() const { return value_; }
 
-/// Whether its files may still be in use by another process, which is alive. This process asks
-/// only before it writes its first draft and after its last is in place, so a file of its own
-/// number is then that of a killed run that had the same number, as runs in containers often do.
-bool MayBeAtWork(pid_t owner);
-
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+ private:
+  std::uint64_t value_ = 14695981039346656037ULL;  // the offset basis of FNV-1a
 };
-
-/// The identity of what `path` names, without following a link.
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 struct DurableWrite {
   enum class Step { kOpen, kWrite, kClose };
@@ -52,7 +44,7 @@ struct DurableWrite {
   };
 
   std::optional<Error> error;
-  FileIdentity identity;  // of the file written
+  std::uint64_t checksum = 0;  // of the bytes written
 };
 
 /// Creates or empties `path` and writes the pieces. With `sync`, they are on disk before it is

@@ -81,6 +81,7 @@ enum class ErrorCode {
   kRoutingStateMismatch = 72,
   kStationFilesDiffer = 73,
   kNoCellAreas = 74,
+  kStateFolderInUse = 75,
   kGlacierSettings = 80,
   kPermafrostMethod = 80,
   kOutOfMemory = 81,

@@ -1,10 +1,11 @@
 #include "core/warm_state.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
-#include <set>
+#include <thread>
+#include <utility>
 
 #include "core/ctrl_c.h"
 #include "core/input_file.h"
@@ -13,9 +14,20 @@ namespace brumo {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
+constexpr std::string_view kJournalName = ".brumo.journal";
 constexpr std::string_view kJournalHead = "brumo: drafts and the files they replace\n";
 constexpr std::string_view kJournalEnd = "end\n";
+// The role of the folder of every entry: the output directory, in which the journal lies.
+constexpr std::string_view kOutputRole = "output";
+// About 3,000 entries of the longest names, where a run has at most 1,000 grids.
+constexpr std::uintmax_t kMostJournalBytes = 1U << 20U;
+// The renames take milliseconds; a reader waits this long for them.
+constexpr auto kReaderWait = 10s;
+// Readers hold the renames back while they read a state; a writer waits this long for them.
+constexpr auto kWriterWait = std::chrono::minutes(10);
+constexpr auto kPoll = 50ms;
 
 /// Where a relative name of the settings leads to.
 fs::path DirectoryOf(const std::string& path_of_a_name) {
@@ -25,35 +37,42 @@ fs::path DirectoryOf(const std::string& path_of_a_name) {
   return error ? directory : canonical;
 }
 
-fs::path OutputDirectory(const RunSettings& settings) {
-  return DirectoryOf(settings.OutputPath("name"));
+/// A name that stays within its folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-fs::path InputDirectory(const RunSettings& settings) {
-  return DirectoryOf(settings.InputPath("name"));
+std::string ChecksumText(std::uint64_t checksum) {
+  return Printf("%016llx", static_cast<unsigned long long>(checksum));
 }
 
-void AddOnce(std::vector<fs::path>& paths, const fs::path& path) {
-  if (std::ranges::find(paths, path) == paths.end()) paths.push_back(path);
+std::optional<std::uint64_t> ChecksumOfFile(const fs::path& path) {
+  const std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return std::nullopt;
+  Checksum checksum;
+  checksum.Add(*bytes);
+  return checksum.value();
 }
 
-/// Device, inode, draft and target of each draft, each ended by a null byte, which no path holds.
+/// For each draft in the output directory: the role of its folder, the target's name there, the
+/// draft's name beside the target and its checksum, each ended by a null byte, which no name holds.
 std::string JournalText(const std::vector<StateDraft>& drafts) {
   std::string text(kJournalHead);
   for (const StateDraft& draft : drafts) {
-    text += Concat(draft.identity.device, '\0', draft.identity.inode, '\0', draft.draft.native(),
-                   '\0', draft.target.native(), '\0');
+    if (draft.name.empty()) continue;
+    text += Concat(kOutputRole, '\0', draft.name, '\0', draft.draft.filename().native(), '\0',
+                   ChecksumText(draft.checksum), '\0');
   }
   return text += kJournalEnd;
 }
 
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
-}
+struct JournalEntry {
+  std::string_view name;
+  std::string_view draft;
+  std::uint64_t checksum = 0;
+};
 
-std::optional<std::vector<StateDraft>> ParseJournal(std::string_view text) {
+std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
   if (!text.starts_with(kJournalHead) || !text.ends_with(kJournalEnd)) return std::nullopt;
   text = text.substr(kJournalHead.size(), text.size() - kJournalHead.size() - kJournalEnd.size());
   std::vector<std::string_view> fields;
@@ -64,109 +83,237 @@ std::optional<std::vector<StateDraft>> ParseJournal(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   constexpr std::size_t kFieldsPerDraft = 4;
+  constexpr std::size_t kChecksumDigits = 16;
   if (fields.size() % kFieldsPerDraft != 0) return std::nullopt;
-  std::vector<StateDraft> drafts;
+  std::vector<JournalEntry> entries;
   for (std::size_t i = 0; i < fields.size(); i += kFieldsPerDraft) {
-    StateDraft& draft = drafts.emplace_back();
-    if (!ParseNumber(fields[i], draft.identity.device) ||
-        !ParseNumber(fields[i + 1], draft.identity.inode) || fields[i + 2].empty() ||
-        fields[i + 3].empty()) {
+    JournalEntry& entry = entries.emplace_back(JournalEntry{fields[i + 1], fields[i + 2]});
+    const std::string_view checksum = fields[i + 3];
+    const auto [end, error] =
+        std::from_chars(checksum.data(), checksum.data() + checksum.size(), entry.checksum, 16);
+    if (fields[i] != kOutputRole || !IsPlainName(entry.name) || !IsDraftName(entry.draft) ||
+        checksum.size() != kChecksumDigits || error != std::errc() ||
+        end != checksum.data() + checksum.size()) {
       return std::nullopt;
     }
-    draft.draft = fields[i + 2];
-    draft.target = fields[i + 3];
   }
-  return drafts;
+  return entries;
 }
 
-/// Renames what the journal lists that is not in place yet, and removes the journal. A draft that
-/// has gone is in place if its target is that very file: a kill may have come between two renames.
+/// Renames each draft onto its target, then makes the renames and the journal's removal last.
+/// Without a journal, each file is replaced on its own. Those that the journal lists come first.
 void PutInPlace(DiagStream& diag, const fs::path& journal, const std::vector<StateDraft>& drafts) {
-  std::vector<fs::path> directories = {journal.parent_path()};
-  for (const StateDraft& draft : drafts) {
-    AddOnce(directories, draft.target.parent_path());
-    if (IdentityOf(draft.target) == draft.identity) continue;
-    if (IdentityOf(draft.draft) != draft.identity) {
-      diag.Fatal(ErrorCode::kStateJournal,
-                 "the new state cannot be completed: ", draft.draft.native(), ", the new ",
-                 draft.target.native(), ", is missing (journal ", journal.native(), ")");
+  const std::string next_run =
+      journal.empty()
+          ? ""
+          : Concat(". The next run completes the state from the journal ", journal.native());
+  // Whether the journal leads the next run to a folder, to complete what this run could not.
+  std::vector<std::pair<fs::path, bool>> directories;
+  const auto add_directory = [&](const fs::path& directory, bool journalled) {
+    auto known = std::ranges::find(directories, directory, &std::pair<fs::path, bool>::first);
+    if (known == directories.end()) {
+      directories.emplace_back(directory, journalled);
+    } else {
+      known->second = known->second || journalled;
     }
+  };
+  if (!journal.empty()) add_directory(journal.parent_path(), true);
+  for (const StateDraft& draft : drafts) {
+    const bool journalled = !journal.empty() && !draft.name.empty();
+    add_directory(draft.target.parent_path(), journalled);
     std::error_code error;
     fs::rename(draft.draft, draft.target, error);
-    if (error && IdentityOf(draft.target) != draft.identity) {
-      diag.Fatal(ErrorCode::kWrite, "cannot put the new ", draft.target.native(),
-                 " in place: renaming ", draft.draft.native(), " failed: ", error.message(),
-                 ". The next run completes the state from the journal ", journal.native());
-    }
+    if (!error) continue;
+    const std::string after =
+        journalled || journal.empty()
+            ? next_run
+            : Concat(". It lies outside ", journal.parent_path().native(),
+                     ", whose journal names files of that folder only, so no later run completes "
+                     "it: it keeps its old contents, and the new ones stay in ",
+                     draft.draft.native());
+    diag.Fatal(ErrorCode::kWrite, "cannot put the new ", draft.target.native(),
+               " in place: renaming ", draft.draft.native(), " failed: ", error.message(), after);
   }
-  for (const fs::path& directory : directories) {
+  for (const auto& [directory, journalled] : directories) {
     if (const std::error_code error = SyncDirectory(directory)) {
       diag.Fatal(ErrorCode::kWrite, "cannot make the new state in ", directory.native(),
-                 " last: ", error.message(), ". The next run completes it from the journal ",
-                 journal.native());
+                 " last: ", error.message(), journalled ? next_run : "");
     }
   }
+  if (journal.empty()) return;
   std::error_code error;
-  fs::remove(journal, error);
-  if (!error) error = SyncDirectory(journal.parent_path());
+  if (fs::remove(journal, error) && !error) error = SyncDirectory(journal.parent_path());
   if (error) {
     diag.Fatal(ErrorCode::kWrite, "cannot remove ", journal.native(),
                " once its state is in place: ", error.message());
   }
 }
 
-/// Completes the state that a run stopped after its commit left.
-void CompleteJournal(DiagStream& diag, const fs::path& journal) {
+/// The drafts that the journal lists and that are still to be renamed. Everything is checked
+/// before the first rename, so a journal that does not hold is refused whole.
+std::vector<StateDraft> DraftsToComplete(DiagStream& diag, const fs::path& journal) {
+  const auto refuse = [&](const auto&... why) {
+    diag.Fatal(ErrorCode::kStateJournal, "the journal ", journal.native(),
+               " of a run that was stopped while it replaced its state ", why...,
+               ", so that state cannot be completed");
+  };
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(journal, error);
+  if (!error && size > kMostJournalBytes) {
+    refuse("is damaged: it has ", size, " bytes, where a journal has at most ", kMostJournalBytes);
+  }
   const std::optional<std::string> text = ReadFile(journal);
   if (!text) {
     diag.Fatal(
         ErrorCode::kStorageFileOpen, "cannot read ", journal.native(),
         ", the journal of a run that was stopped while it replaced its state: ", SystemReason());
   }
-  const std::optional<std::vector<StateDraft>> drafts = ParseJournal(*text);
-  if (!drafts) {
-    diag.Fatal(ErrorCode::kStateJournal, "the journal ", journal.native(),
-               " of a run that was stopped while it replaced its state is damaged, so that state "
-               "cannot be completed");
+  const std::optional<std::vector<JournalEntry>> entries = ParseJournal(*text);
+  if (!entries) refuse("is damaged");
+  const fs::path directory = journal.parent_path();
+  std::vector<StateDraft> drafts;
+  for (const JournalEntry& entry : *entries) {
+    const fs::path named = directory / entry.name;
+    const fs::path target = WrittenPath(named, error);
+    const fs::path draft = target.parent_path() / entry.draft;
+    if (error) refuse("lists ", named.native(), ", which leads nowhere: ", error.message());
+    if (fs::is_regular_file(fs::symlink_status(draft, error))) {
+      if (ChecksumOfFile(draft) != entry.checksum) {
+        refuse("lists ", draft.native(), ", which is not the draft that it wrote");
+      }
+      drafts.push_back({draft, target, std::string(entry.name), entry.checksum});
+    } else if (ChecksumOfFile(target) != entry.checksum) {
+      diag.Fatal(ErrorCode::kStateJournal, "the new state cannot be completed: ", draft.native(),
+                 ", the new ", target.native(), ", is missing (journal ", journal.native(), ")");
+    }  // else it was renamed before the run stopped
   }
-  PutInPlace(diag, journal, *drafts);
+  return drafts;
+}
+
+/// Completes the state that a run stopped after its commit left.
+void CompleteJournal(DiagStream& diag, const fs::path& journal) {
+  PutInPlace(diag, journal, DraftsToComplete(diag, journal));
   diag.Info("completed the state that a stopped run left, as its journal ", journal.native(),
             " listed it");
 }
 
-/// A draft of a run that is over, or a replacement file of older versions ("<target>.<pid>.new").
-bool IsLeftover(const fs::path& directory, std::string_view name,
-                const std::set<std::string>& targets) {
-  if (const std::optional<pid_t> owner = DraftOwner(name)) {
-    return !MayBeAtWork(*owner) && !fs::exists(JournalPath(directory, *owner));
+/// Journals of earlier versions were named `.brumo-<process>.journal` and hold paths.
+void RefuseOlderJournals(DiagStream& diag, const fs::path& directory) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename();
+    constexpr std::string_view kPrefix = ".brumo-";
+    constexpr std::string_view kSuffix = ".journal";
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix) ||
+        name.size() <= kPrefix.size() + kSuffix.size()) {
+      continue;
+    }
+    diag.Fatal(ErrorCode::kStateJournal, "the journal ", entry.path().native(),
+               " was left by an earlier version of the program, which this one does not complete: "
+               "complete it with that version, or restore the state from a copy and remove it");
   }
-  constexpr std::string_view kOldSuffix = ".new";
-  if (!name.ends_with(kOldSuffix)) return false;
-  const std::string_view rest = name.substr(0, name.size() - kOldSuffix.size());
-  const std::size_t dot = rest.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  pid_t owner = 0;
-  if (!ParseNumber(rest.substr(dot + 1), owner) || owner <= 0 || MayBeAtWork(owner)) return false;
-  const std::string target(rest.substr(0, dot));
-  return (targets.contains(target) || target.starts_with("wq_tab")) &&
-         fs::is_regular_file(directory / target);
 }
 
-void RemoveLeftovers(const std::vector<fs::path>& directories,
-                     const std::set<std::string>& targets) {
-  for (const fs::path& directory : directories) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-      const std::string name = entry.path().filename();
-      if (IsLeftover(directory, name, targets)) fs::remove(entry.path(), error);
-    }
+/// Only under the folder's lock, when every draft there is a stopped run's.
+void RemoveLeftovers(const fs::path& directory) {
+  std::error_code error;
+  std::vector<fs::path> leftovers;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    if (IsDraftName(entry.path().filename().native())) leftovers.push_back(entry.path());
   }
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
 }
 
 }  // namespace
 
 WarmState::~WarmState() {
   if (!committed_) Discard();
+}
+
+void WarmState::Open(const RunSettings& settings) {
+  output_directory_ = DirectoryOf(settings.OutputPath("name"));
+  writer_.emplace(output_directory_);
+  switch (writer_->TakeWriter()) {
+    case FolderLock::Outcome::kBusy:
+      diag_.Fatal(ErrorCode::kStateFolderInUse, "the state folder ", output_directory_.native(),
+                  " is in use: another run writes its state there and holds ",
+                  writer_->path().native(), " (", writer_->Holder(),
+                  "). One run at a time may write into a state folder, so this run stops before "
+                  "it reads or writes anything");
+    case FolderLock::Outcome::kUnsupported:
+      // A folder that is not there stops the run when it is written to.
+      if (!fs::is_directory(output_directory_)) break;
+      diag_.Warning("the state folder ", output_directory_.native(), " cannot be locked (",
+                    writer_->path().native(), "): ", writer_->reason(),
+                    ". This run cannot tell whether another run writes a state there at the same "
+                    "time, and takes it that none does");
+      break;
+    case FolderLock::Outcome::kHeld:
+      break;
+  }
+  RefuseOlderJournals(diag_, output_directory_);
+  const fs::path journal = output_directory_ / kJournalName;
+  if (fs::exists(fs::symlink_status(journal))) {
+    TakePutInPlace(*writer_, "complete the state that a stopped run left");
+    CompleteJournal(diag_, journal);
+    writer_->ReleasePutInPlace();
+  }
+  RemoveLeftovers(output_directory_);
+  const fs::path input = DirectoryOf(settings.InputPath("name"));
+  if (input != output_directory_) StartReading(input);
+}
+
+void WarmState::StartReading(const fs::path& directory) {
+  reader_.emplace(directory);
+  const fs::path journal = directory / kJournalName;
+  const auto until = std::chrono::steady_clock::now() + kReaderWait;
+  for (;;) {
+    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   until - std::chrono::steady_clock::now()),
+                               0ms);
+    const FolderLock::Outcome outcome = reader_->TakePutInPlace(/*exclusive=*/false, left);
+    if (outcome == FolderLock::Outcome::kBusy) {
+      diag_.Fatal(ErrorCode::kStateFolderInUse, "the state in ", directory.native(),
+                  " is being put in place by another run (", reader_->path().native(),
+                  "), and was not whole within ", kReaderWait.count(), " s");
+    }
+    if (outcome == FolderLock::Outcome::kUnsupported &&
+        fs::exists(fs::symlink_status(reader_->path()))) {
+      diag_.Warning("the state folder ", directory.native(), " cannot be locked (",
+                    reader_->path().native(), "): ", reader_->reason(),
+                    ". This run cannot tell whether another run puts a new state in place "
+                    "there while it reads it");
+    }
+    if (!fs::exists(fs::symlink_status(journal))) return;
+    RefuseOlderJournals(diag_, directory);
+    // A journal that a reader sees is a stopped run's, or that of a run which completes it.
+    reader_->ReleasePutInPlace();
+    const FolderLock::Outcome writer = reader_->TakeWriter();
+    if (writer == FolderLock::Outcome::kBusy) {
+      if (std::chrono::steady_clock::now() >= until) {
+        diag_.Fatal(ErrorCode::kStateFolderInUse, "the state in ", directory.native(),
+                    " is being completed by another run (", reader_->path().native(), ": ",
+                    reader_->Holder(), "), and was not whole within ", kReaderWait.count(), " s");
+      }
+      std::this_thread::sleep_for(kPoll);
+      continue;
+    }
+    TakePutInPlace(*reader_, "complete the state that a stopped run left");
+    if (fs::exists(fs::symlink_status(journal))) CompleteJournal(diag_, journal);
+    reader_->ReleasePutInPlace();
+    reader_->ReleaseWriter();
+  }
+}
+
+void WarmState::EndReading() { reader_.reset(); }
+
+void WarmState::TakePutInPlace(FolderLock& lock, std::string_view what) {
+  if (lock.TakePutInPlace(/*exclusive=*/true, kWriterWait) == FolderLock::Outcome::kBusy) {
+    diag_.Fatal(ErrorCode::kStateFolderInUse, "cannot ", what, " in ",
+                lock.path().parent_path().native(), ": runs that read the state there have kept ",
+                lock.path().native(), " for ", kWriterWait.count(),
+                " minutes. The old state stays");
+  }
 }
 
 void WarmState::Write(const OutputTarget& target, std::span<const std::string_view> pieces) {
@@ -191,10 +338,11 @@ std::optional<DurableWrite::Error> WarmState::WriteTo(const std::string& path,
   const fs::path target = WrittenPath(path, error);
   if (error) return DurableWrite::Error{DurableWrite::Step::kOpen, error.message()};
   if (IsSpecialFile(target)) return WriteWhole(target, pieces, /*sync=*/false).error;
-  return WriteDraft(target, pieces);
+  return WriteDraft(path, target, pieces);
 }
 
-std::optional<DurableWrite::Error> WarmState::WriteDraft(const fs::path& target,
+std::optional<DurableWrite::Error> WarmState::WriteDraft(const std::string& path,
+                                                         const fs::path& target,
                                                          std::span<const std::string_view> pieces) {
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
@@ -216,26 +364,31 @@ std::optional<DurableWrite::Error> WarmState::WriteDraft(const fs::path& target,
     return written.error;
   }
   if (known != drafts_.end()) {
-    known->identity = written.identity;
-  } else {
-    drafts_.push_back({draft, target, written.identity});
+    known->checksum = written.checksum;
+    return std::nullopt;
   }
+  // The journal names a file of its own folder only, and finds the draft beside what that name
+  // leads to, as a link is followed. A file named elsewhere is renamed on its own.
+  const fs::path named = fs::absolute(path, error);
+  const bool in_output =
+      DirectoryOf(path) == output_directory_ && IsPlainName(named.filename().native());
+  drafts_.push_back(
+      {draft, target, in_output ? named.filename().native() : std::string(), written.checksum});
   return std::nullopt;
 }
 
-void WarmState::Commit(const RunSettings& settings) {
+void WarmState::Commit() {
   const IgnoreCtrlC ignore(IgnoreCtrlC::Afterwards::kHandler);
-  const fs::path directory = OutputDirectory(settings);
-  std::vector<fs::path> directories = {directory};
-  std::set<std::string> targets;
-  for (const StateDraft& draft : drafts_) {
-    AddOnce(directories, draft.target.parent_path());
-    targets.insert(draft.target.filename());
-  }
-
-  if (!drafts_.empty()) {
-    const fs::path journal = JournalPath(directory, ::getpid());
-    const fs::path journal_draft = DraftPath(directory, next_number_++);
+  if (std::ranges::all_of(drafts_, &std::string::empty, &StateDraft::name)) {
+    // No file of the output directory: each is replaced on its own.
+    PutInPlace(diag_, {}, drafts_);
+    drafts_.clear();
+  } else {
+    // Those named outside the output directory are replaced on their own, after the others.
+    std::stable_partition(drafts_.begin(), drafts_.end(),
+                          [](const StateDraft& draft) { return !draft.name.empty(); });
+    const fs::path journal = output_directory_ / kJournalName;
+    const fs::path journal_draft = DraftPath(output_directory_, next_number_++);
     const std::string text = JournalText(drafts_);
     const std::string_view pieces[] = {text};
     std::error_code error;
@@ -246,6 +399,7 @@ void WarmState::Commit(const RunSettings& settings) {
                   ", the journal of the new state, which therefore does not replace the old: ",
                   failure->reason);
     }
+    if (writer_) TakePutInPlace(*writer_, "put the new state in place");
     fs::rename(journal_draft, journal, error);
     if (error) {
       const std::string reason = error.message();
@@ -257,10 +411,9 @@ void WarmState::Commit(const RunSettings& settings) {
     committed_ = true;  // The drafts are the state now, even if what follows fails.
     PutInPlace(diag_, journal, drafts_);
     drafts_.clear();
+    if (writer_) writer_->ReleasePutInPlace();
   }
-  AddOnce(directories, InputDirectory(settings));
-  AddOnce(directories, DirectoryOf("name"));
-  RemoveLeftovers(directories, targets);
+  RemoveLeftovers(output_directory_);
 }
 
 void WarmState::Discard() {
@@ -269,21 +422,6 @@ void WarmState::Discard() {
     fs::remove(draft.draft, error);
   }
   drafts_.clear();
-}
-
-void CompleteInterruptedReplacements(DiagStream& diag, const RunSettings& settings) {
-  std::vector<fs::path> directories = {InputDirectory(settings)};
-  AddOnce(directories, OutputDirectory(settings));
-  for (const fs::path& directory : directories) {
-    std::vector<fs::path> journals;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-      const std::optional<pid_t> owner = JournalOwner(entry.path().filename().native());
-      if (owner && !MayBeAtWork(*owner)) journals.push_back(entry.path());
-    }
-    std::ranges::sort(journals);
-    for (const fs::path& journal : journals) CompleteJournal(diag, journal);
-  }
 }
 
 }  // namespace brumo

@@ -50,7 +50,7 @@ bool defaultini::InitNextStep() {
 void defaultini::ReadGeneralSections() {
   context().control_file = CompileControlFile(diag(), control_file_path_);
   context().settings = ReadOutputSettings(*this);
-  CompleteInterruptedReplacements(diag(), settings());
+  context().warm_state.Open(settings());
   input_grids_ = ReadStandardGrids(*this);
   ReadModelTime(FindSection("[model_time]"), context().settings);
 }

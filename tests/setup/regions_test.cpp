@@ -17,14 +17,16 @@ TEST(Regions, TwoAreBlendedLinearlyOverTheTransitionDistance) {
   Scenario scenario({{1, 1, 1, 1, 1, 1, 1, kNo}});
   scenario.AddStandardGrid("regression_regions", {{9, 9, 9, 9, 9, 9, 4, 7}});
   scenario.SetSection("region_transition_distance", "500");
-  SetupRun run(scenario);
-
-  EXPECT_THAT(run.module().context().regions,
-              ElementsAre(FieldsAre(4, 1, 7, 1), FieldsAre(9, 1, 3.5, 6)));
-  EXPECT_THAT(GridValues("out/regression_regions.$w1"), ElementsAre(1, 1, .9, .8, .7, .6, .6, 0));
-  EXPECT_THAT(GridValues("out/regression_regions.$w2"), ElementsAre(0, 0, .1, .2, .3, .4, .4, 0));
-  EXPECT_THAT(GridValues("out/regression_regions.$r2"), ElementsAre(0, 4, 4, 4, 4, 4, 9, 0));
-  EXPECT_EQ(run.module().FindGrid("regression_weights3"), nullptr);
+  {
+    // Ended before the next run, which writes into the same folder.
+    SetupRun run(scenario);
+    EXPECT_THAT(run.module().context().regions,
+                ElementsAre(FieldsAre(4, 1, 7, 1), FieldsAre(9, 1, 3.5, 6)));
+    EXPECT_THAT(GridValues("out/regression_regions.$w1"), ElementsAre(1, 1, .9, .8, .7, .6, .6, 0));
+    EXPECT_THAT(GridValues("out/regression_regions.$w2"), ElementsAre(0, 0, .1, .2, .3, .4, .4, 0));
+    EXPECT_THAT(GridValues("out/regression_regions.$r2"), ElementsAre(0, 4, 4, 4, 4, 4, 9, 0));
+    EXPECT_EQ(run.module().FindGrid("regression_weights3"), nullptr);
+  }
 
   scenario.SetSection("region_transition_distance", "0");
   EXPECT_THAT(SetupRun(scenario).Cells("regression_weights1"), Each(1));

@@ -20,7 +20,7 @@ class SetupRun {
 
   defaultini& module() { return module_; }
   /// Puts the files of the last step and of the release in place, as the end of a run does.
-  void EndRun() { context_.warm_state.Commit(context_.settings); }
+  void EndRun() { context_.warm_state.Commit(); }
   const RunSettings& settings() const { return context_.settings; }
   std::vector<double> Cells(std::string_view identifier) const {
     return CellsOf(module_.GetGrid(identifier));

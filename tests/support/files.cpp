@@ -39,7 +39,8 @@ std::string FileText(const fs::path& path) {
 std::vector<std::string> FilesIn(const fs::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename());
+    // Every folder of a state has one, which names the last run that wrote there.
+    if (entry.path().filename() != ".brumo.lock") names.push_back(entry.path().filename());
   }
   std::ranges::sort(names);
   return names;

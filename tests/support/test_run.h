@@ -38,7 +38,7 @@ class TestRun {
   Grid& AddGrid(const std::string& identifier, const Rows& rows);
   Grid& grid(const std::string& identifier);
   /// Puts the files of the last step and of the release in place, as the end of a run does.
-  void EndRun() { context_.warm_state.Commit(context_.settings); }
+  void EndRun() { context_.warm_state.Commit(); }
 
  private:
   ScratchDirectory directory_;

@@ -138,7 +138,9 @@ TEST(SnowRun, AWarmStartCarriesThePackAndItsAge) {
                                                   "1\t0.000000(TG code and Qice_slr value)\n"
                                                   "1\t0.000000(TG code and Qfirn_slr value)\n"
                                                   "1\t0.000000(TG code and Qsnow_slr value)\n\n"));
-  std::filesystem::copy("out", ".");
+  std::filesystem::copy(
+      "out", ".",
+      std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
   scenario.SetSection("snow_model", SnowSection{.reads_storage = true}.Text());
   scenario.AddMeteo("temperature", {-5, 1});
   scenario.AddMeteo("precipitation", 0.0);

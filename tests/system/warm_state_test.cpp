@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "support/routing_model.h"
 #include "support/snow_model.h"
@@ -59,6 +60,11 @@ class ForecastChain {
     WriteControlFile("first.ctl", 1, 4, /*warm=*/false);
     WriteControlFile("middle.ctl", 5, 8, /*warm=*/true);
     WriteControlFile("last.ctl", 9, 12, /*warm=*/true);
+    // Reads the state of "out/" as "last.ctl" does, and writes its own to "reader/".
+    river_.SetSection("output_interval",
+                      "24\n0\n1\n0\nWriteAsciiGrids = 1\nDefaultOutputDirectory = reader/\n"
+                      "InitialStateDirectory = out/");
+    WriteControlFile("reader.ctl", 9, 12, /*warm=*/true);
     for (const auto& [path, text] : stations) PutFile(path, text);
     // All grids but the zone grid are read under the folder of the state.
     fs::create_directories("out");
@@ -120,15 +126,29 @@ std::map<std::string, CallCounts> CountCalls(const std::string& trace) {
   return counts;
 }
 
-/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
-/// with that call made to kill or to fail, and then "last.ctl" from what it left.
-class EndOfTheMiddleRun : public ::testing::Test {
+/// A chain whose first run has left its state in "out/", and a copy of it in "old/".
+class AfterTheFirstRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
     chain_.Write();
     ASSERT_EQ(RunControlFile("first.ctl"), 0) << FileText("console.txt");
     CopyFolder("out", "old");
+  }
+
+  /// Whether the set-up of this fixture has gone through.
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  ForecastChain chain_;
+};
+
+/// Runs "middle.ctl" once for each file call of its end, each time from the first run's state,
+/// with that call made to kill or to fail, and then "last.ctl" from what it left.
+class EndOfTheMiddleRun : public AfterTheFirstRun {
+ protected:
+  void SetUp() override {
+    AfterTheFirstRun::SetUp();
+    if (!Ready()) return;
     from_old_ = OutputsOfTheLast();
     CopyFolder("old", "out");
     std::string calls;
@@ -153,6 +173,7 @@ class EndOfTheMiddleRun : public ::testing::Test {
         const std::map<std::string, std::string> outputs = Scenario::Outputs();
         EXPECT_TRUE(outputs == from_old_ || outputs == from_new_);
         EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
+        EXPECT_THAT(FilesIn("out"), Not(Contains(".brumo.journal")));
         EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));  // of the stage tables
       }
     }
@@ -164,7 +185,6 @@ class EndOfTheMiddleRun : public ::testing::Test {
     return Scenario::Outputs();
   }
 
-  ForecastChain chain_;
   std::map<std::string, CallCounts> counts_;
   std::map<std::string, std::string> from_old_;
   std::map<std::string, std::string> from_new_;
@@ -202,14 +222,6 @@ TEST_F(EndOfTheMiddleRun, AFailedCallIsNamedWithItsReason) {
   EXPECT_GT(failures, 50);
 }
 
-/// The number of a process that has ended.
-pid_t EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST(WarmState, TakesAnyNameAndLinkThatTheFileSystemAllows) {
   RiverScenario river;
   river.SetRain({{1, 2}, {0}, {3}});
@@ -228,29 +240,101 @@ TEST(WarmState, TakesAnyNameAndLinkThatTheFileSystemAllows) {
   EXPECT_THAT(FilesIn("states"), Not(Contains(StartsWith(".brumo-"))));
 }
 
-TEST(WarmState, ALeftoverDraftGoesWithTheNextRunAndABrokenJournalStopsIt) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+int CountRenames(const std::string& trace) {
+  return static_cast<int>(std::ranges::count_if(
+      Lines(FileText(trace)), [](const std::string& line) { return line.starts_with("rename("); }));
+}
+
+// The journal names files of the output folder only, so the next run cannot complete one named
+// elsewhere, and the message must not promise it.
+TEST(WarmState, AFailedRenameOutsideTheJournalSaysThatTheFileKeepsItsOldContents) {
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs " << kStrace << " to act at chosen calls";
   RiverScenario river;
-  const pid_t ended = EndedProcess();
-  const std::string leftover = Concat("out/.brumo-", ended, "-3.draft");
-  const std::string old_leftover = Concat("out/state.txt.", ended, ".new");
+  river.SetRain({{1, 2}, {0}, {3}});
+  fs::create_directory("elsewhere");
+  river.SetSection("soil_model",
+                   SoilSection{.storage_file = "../elsewhere/state.txt"}.Text(Rows{{1, 2, 3}}));
+  ASSERT_TRUE(Succeeded(river.Run()));
+  ASSERT_EQ(
+      RunControlFile(Scenario::kControlFile, Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
+  // The state file is put in place after those that the journal lists.
+  const int renames = CountRenames("trace.txt");
+  EXPECT_EQ(RunControlFile(
+                Scenario::kControlFile,
+                Concat(kTraced,
+                       " -o /dev/null -e trace=rename -e inject=rename:error=EIO:when=", renames)),
+            18);
+  const std::string console = FileText("console.txt");
+  EXPECT_THAT(console, HasSubstr("elsewhere/state.txt in place"));
+  EXPECT_THAT(console, HasSubstr("no later run completes it: it keeps its old contents"));
+  EXPECT_THAT(console, Not(HasSubstr("The next run completes")));
+  EXPECT_THAT(FilesIn("elsewhere"), Contains(StartsWith(".brumo-")));
+  // What the journal listed is in place: the next run finds nothing to complete.
+  ASSERT_TRUE(Succeeded(river.Run()));
+  EXPECT_THAT(FilesIn("out"), Not(Contains(".brumo.journal")));
+}
+
+/// The text of a journal with one entry for each group of four fields.
+std::string JournalOf(const std::vector<std::string>& fields) {
+  std::string text = "brumo: drafts and the files they replace\n";
+  for (const std::string& field : fields) text += field + '\0';
+  return text + "end\n";
+}
+
+TEST(WarmState, RemovesOnlyItsOwnDraftsAndRefusesAJournalThatLeavesItsFolder) {
+  RiverScenario river;
+  const std::string leftover = "out/.brumo-0123456789abcdef-3.draft";
+  const std::vector<std::string> kept = {
+      "out/deficit.asc.20210129.new",          // a user's file, as older versions' drafts looked
+      "out/.brumo-0123456789abcdef-3.draft~",  // a draft's name is exact
+      "out/.brumo-0123456789ABCDEF-3.draft"};
   PutFile(leftover, "a draft of a run that was killed before its commit");
-  PutFile("out/state.txt", "the old state");
-  PutFile(old_leftover, "a draft of an older version");
+  for (const std::string& file : kept) PutFile(file, "not a draft of this program");
   ASSERT_TRUE(Succeeded(river.Run()));
   EXPECT_FALSE(fs::exists(leftover));
-  EXPECT_FALSE(fs::exists(old_leftover));
+  for (const std::string& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 
-  // A journal lists the device and inode of each draft, the draft and its target.
-  const std::string journal = Concat("out/.brumo-", ended, ".journal");
-  const std::string target = fs::absolute("out/state.txt");
-  PutFile(journal, Concat("brumo: drafts and the files they replace\n1", '\0', "2", '\0',
-                          fs::absolute(leftover).native(), '\0', target, '\0', "end\n"));
-  EXPECT_TRUE(
-      FailedWith(river.Run(), 71,
-                 Concat("the new state cannot be completed: ", fs::absolute(leftover).native(),
-                        ", the new ", target, ", is missing")));
-  PutFile(journal, "brumo: drafts and the files they replace\n");
-  EXPECT_TRUE(FailedWith(river.Run(), 71, "is damaged, so that state cannot be completed"));
+  // Each journal would replace a file outside the state folder if it were followed.
+  fs::create_directory("outside");
+  PutFile("outside/x", "a file of the user");
+  PutFile("outside/.brumo-0123456789abcdef-1.draft", "new");
+  PutFile("out/.brumo-0123456789abcdef-1.draft", "new");
+  const std::string draft = ".brumo-0123456789abcdef-1.draft";
+  const std::string sum = "a4e4fa0d0b4a7e06";  // no file has it
+  const std::string absolute_x = fs::absolute("outside/x");
+  const struct {
+    std::string journal;
+    std::string message;
+  } cases[] = {
+      {JournalOf({"output", absolute_x, draft, sum}), "is damaged"},
+      {JournalOf({"output", "../outside/x", draft, sum}), "is damaged"},
+      {JournalOf({"output", "state.txt", "../outside/" + draft, sum}), "is damaged"},
+      {JournalOf({"input", "state.txt", draft, sum}), "is damaged"},
+      {JournalOf({"output", "state.txt", "state.txt.123.new", sum}), "is damaged"},
+      {JournalOf({"output", "state.txt", draft, "123"}), "is damaged"},
+      // a draft of other bytes than it wrote, and one that is gone while its target is old
+      {JournalOf({"output", "state.txt", draft, sum}), "which is not the draft that it wrote"},
+      {JournalOf({"output", "state.txt", ".brumo-0123456789abcdef-2.draft", sum}), "is missing"},
+      {JournalOf({"output", "state.txt", draft, sum}).substr(1), "is damaged"},
+  };
+  for (const auto& [journal, message] : cases) {
+    SCOPED_TRACE(journal);
+    PutFile("out/.brumo.journal", journal);
+    EXPECT_TRUE(FailedWith(river.Run(), 71, message));
+    EXPECT_EQ(FileText("outside/x"), "a file of the user");
+    EXPECT_TRUE(fs::exists("outside/.brumo-0123456789abcdef-1.draft"));
+    EXPECT_TRUE(fs::exists("out/.brumo-0123456789abcdef-1.draft"));  // nothing removed either
+  }
+  // Its size is looked at before it is read.
+  fs::resize_file("out/.brumo.journal", std::uintmax_t{4} << 30U);
+  EXPECT_TRUE(FailedWith(river.Run(), 71, "bytes, where a journal has at most 1048576"));
 }
 
 // The snow's section takes its name from the soil model, and the routing needs the soil too.
@@ -265,45 +349,118 @@ TEST(WarmState, WithoutTheSoilNoStorageContentFileIsWrittenEvenWithTheSnowOn) {
   EXPECT_THAT(FilesIn("out"), Not(Contains("storage.ftz")));
 }
 
-/// The journal that a killed run left, listing its draft of `target`, named as if it had the
-/// number of this process.
-void LeaveJournalOfThisProcess(const fs::path& draft_text, const fs::path& target) {
-  const fs::path folder = fs::absolute(target).parent_path();
-  const fs::path draft = folder / Concat(".brumo-", getpid(), "-1.draft");
-  fs::rename(draft_text, draft);
-  struct stat info {};
-  stat(draft.c_str(), &info);
-  PutFile(folder / Concat(".brumo-", getpid(), ".journal"),
-          Concat("brumo: drafts and the files they replace\n", info.st_dev, '\0', info.st_ino, '\0',
-                 draft.native(), '\0', fs::absolute(target).native(), '\0', "end\n"));
+std::map<std::string, std::string> OutputsIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FilesIn(folder)) files[name] = FileText(folder / name);
+  return files;
 }
 
-// In a container each run may have the same process number, such as 1.
-TEST(WarmState, AJournalIsCompletedAlsoByARunWithTheNumberOfTheKilledOne) {
-  RiverScenario river;
-  river.SetRain({{1, 2}, {0}, {3}});
-  ASSERT_TRUE(Succeeded(river.Run()));
-  river.StartWarm();  // reads ./state.txt, which the journal replaces by the new state
-  const std::string new_state = FileText("state.txt");
-  river.Write();
-  const pid_t child = fork();
-  if (child == 0) {
-    LeaveJournalOfThisProcess("state.txt", "state.txt");
-    PutFile("state.txt", "the old state, which a warm start cannot read");
-    PutFile(Concat(".brumo-", getpid(), "-2.draft"), "a draft that was not yet in the journal");
-    std::freopen("console.txt", "w", stdout);
-    execl("/usr/bin/env", "env", "OMP_NUM_THREADS=1", BrumorunPath(), Scenario::kControlFile,
-          static_cast<char*>(nullptr));
-    _exit(127);
+/// Starts `command` and returns at once; `code_file` receives its exit code once it ends.
+void StartInBackground(const std::string& command, const std::string& code_file) {
+  std::system(Concat("(OMP_NUM_THREADS=1 ", command, " >", code_file, ".txt 2>&1; echo $? >",
+                     code_file, ") &")
+                  .c_str());
+}
+
+/// Waits at most a minute for `path` to exist and hold something.
+bool AwaitFile(const fs::path& path) {
+  for (int tenth = 0; tenth < 600; ++tenth) {
+    std::error_code error;
+    if (fs::file_size(path, error) > 0 && !error) return true;
+    usleep(100000);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << FileText("console.txt");
-  EXPECT_EQ(FileText("state.txt"), new_state);
-  EXPECT_THAT(FileText("Brumo_Diag.xml"), HasSubstr("completed the state that a stopped run left"));
-  EXPECT_THAT(FilesIn("."), Not(Contains(StartsWith(".brumo-"))));
-  EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo-"))));
+  return false;
+}
+
+int ExitCodeIn(const fs::path& code_file) {
+  return AwaitFile(code_file) ? std::stoi(FileText(code_file)) : -1;
+}
+
+/// A chain whose middle run was made once, to know the new state and its renames.
+class ChainOfRuns : public AfterTheFirstRun {
+ protected:
+  void SetUp() override {
+    AfterTheFirstRun::SetUp();
+    if (!Ready()) return;
+    ASSERT_EQ(RunControlFile("middle.ctl", Concat(kTraced, " -o trace.txt -e trace=rename")), 0);
+    renames_ = CountRenames("trace.txt");
+    fs::create_directory("reader");
+    ASSERT_EQ(RunControlFile("reader.ctl"), 0) << FileText("console.txt");
+    read_new_ = OutputsIn("reader");
+    ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+    from_new_ = Scenario::Outputs();
+    CopyFolder("old", "out");
+  }
+
+  int renames_ = 0;
+  std::map<std::string, std::string> from_new_;
+  std::map<std::string, std::string> read_new_;  // by "reader.ctl" from the new state
+};
+
+// Where it is process 1 or 2, the number says nothing about the run; a copy and a moved case
+// hold only names of their own folders.
+TEST_F(ChainOfRuns, AKillInAnotherProcessNamespaceIsCompletedAlsoInACopyAndAMovedCase) {
+  if (RunShell("unshare -pf --mount-proc true") != 0) {
+    GTEST_SKIP() << "needs unshare to make a process namespace";
+  }
+  ASSERT_GT(renames_, 2);
+  // Before the last draft's rename, with the journal in place.
+  EXPECT_NE(
+      RunControlFile(
+          "middle.ctl",
+          Concat("ASAN_OPTIONS=detect_leaks=0 unshare -pf --mount-proc ", kStrace,
+                 " -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=", renames_)),
+      0);
+  ASSERT_TRUE(fs::exists("out/.brumo.journal")) << FileText("console.txt");
+  const fs::path here = fs::current_path();
+  const fs::path copy = Concat(here.native(), "-copy");
+  const fs::path moved = Concat(here.native(), "-moved");
+  ASSERT_EQ(RunShell(Concat("cp -a . '", copy.native(), "' && cp -a . '", moved.native(),
+                            "-x' && mv '", moved.native(), "-x' '", moved.native(), "'")),
+            0);
+  for (const fs::path& folder : {copy, moved}) {
+    SCOPED_TRACE(folder.native());
+    EXPECT_EQ(RunShell(Concat("cd '", folder.native(), "' && OMP_NUM_THREADS=1 '", BrumorunPath(),
+                              "' -diaglevel:ERROR last.ctl")),
+              0)
+        << FileText("console.txt");
+    EXPECT_EQ(OutputsIn(folder / "out"), from_new_);
+    EXPECT_TRUE(fs::exists("out/.brumo.journal"));  // that of the original, untouched
+    fs::remove_all(folder);
+  }
+  ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+  EXPECT_EQ(Scenario::Outputs(), from_new_);
+  EXPECT_THAT(FilesIn("out"), Not(Contains(StartsWith(".brumo"))));
+}
+
+TEST_F(ChainOfRuns, ASecondRunThatWouldWriteTheFolderStopsAndTheFirstEndsWhole) {
+  fs::remove("out/.brumo.lock");
+  // Held 3 s at its first fsync, that of a stage table, when it has taken the folder.
+  StartInBackground(
+      Concat(kTraced, " -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 '",
+             BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
+      "first.code");
+  ASSERT_TRUE(AwaitFile("out/.brumo.lock"));
+  EXPECT_EQ(RunControlFile("middle.ctl"), 75);
+  const std::string console = FileText("console.txt");
+  EXPECT_THAT(console, HasSubstr("out is in use: another run writes its state there"));
+  EXPECT_THAT(console, HasSubstr(", process "));
+  EXPECT_EQ(ExitCodeIn("first.code"), 0) << FileText("first.code.txt");
+  ASSERT_EQ(RunControlFile("last.ctl"), 0) << FileText("console.txt");
+  EXPECT_EQ(Scenario::Outputs(), from_new_);
+}
+
+TEST_F(ChainOfRuns, AReaderDuringTheRenamesWaitsAndReadsTheNewStateWhole) {
+  fs::remove_all("reader");
+  fs::create_directory("reader");
+  StartInBackground(
+      Concat(kTraced, " -o /dev/null -e trace=rename -e inject=rename:delay_enter=200000 '",
+             BrumorunPath(), "' -diaglevel:ERROR middle.ctl"),
+      "writer.code");
+  ASSERT_TRUE(AwaitFile("out/.brumo.journal"));
+  EXPECT_EQ(RunControlFile("reader.ctl"), 0) << FileText("console.txt");
+  EXPECT_EQ(ExitCodeIn("writer.code"), 0) << FileText("writer.code.txt");
+  EXPECT_EQ(OutputsIn("reader"), read_new_);
 }
 
 }  // namespace

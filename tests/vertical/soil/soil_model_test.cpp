@@ -73,7 +73,7 @@ class Hillside : public TestRun {
   std::string Finish() {
     model_->Release();
     EXPECT_TRUE(context().storage_content.Write(diag(), settings(), context().warm_state));
-    context().warm_state.Commit(settings());
+    context().warm_state.Commit();
     return FileText("state.txt");
   }
 
