@@ -21,12 +21,14 @@ if(BRUMO_SANITIZE)
 endif()
 
 # brumo_library(<folder> [<folder it builds on>...]) makes the library brumo_<folder> from all
-# sources below src/<folder>.
+# sources below src/<folder>. A room of a folder, such as core/base, makes brumo_core_base.
 function(brumo_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  string(REPLACE "/" "_" name ${folder})
+  list(TRANSFORM ARGN REPLACE "/" "_")
   list(TRANSFORM ARGN PREPEND brumo_)
-  add_library(brumo_${folder} STATIC ${sources})
-  target_include_directories(brumo_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(brumo_${folder} PUBLIC ${ARGN})
+  add_library(brumo_${name} STATIC ${sources})
+  target_include_directories(brumo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(brumo_${name} PUBLIC ${ARGN})
 endfunction()

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "app/ctrl_c_menu.h"
-#include "core/build_info.h"
-#include "core/cell_loop.h"
-#include "core/ctrl_c.h"
+#include "core/base/build_info.h"
+#include "core/base/ctrl_c.h"
+#include "core/cells/cell_loop.h"
 #include "meteo/meteo_inputs.h"
 #include "meteo/precipitation_correction.h"
 #include "meteo/superposition.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/ctrl_c_menu.h"
-#include "core/date.h"
-#include "core/memory_handling.h"
-#include "core/run_context.h"
+#include "core/base/date.h"
+#include "core/frame/memory_handling.h"
+#include "core/frame/run_context.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <istream>
 
-#include "core/scanner.h"
+#include "core/files/scanner.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "core/diagnostics.h"
+#include "core/base/diagnostics.h"
 
 namespace brumo {
 

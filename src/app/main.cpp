@@ -7,9 +7,9 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "core/build_info.h"
-#include "core/ctrl_c.h"
-#include "core/huge_pages.h"
+#include "core/base/build_info.h"
+#include "core/base/ctrl_c.h"
+#include "core/base/huge_pages.h"
 
 namespace brumo {
 namespace {

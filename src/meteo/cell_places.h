@@ -1,7 +1,7 @@
 // Where the cells lie.
 #pragma once
 
-#include "core/grid.h"
+#include "core/cells/grid.h"
 #include "meteo/stations.h"
 
 namespace brumo {

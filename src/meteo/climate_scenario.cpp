@@ -1,6 +1,6 @@
 #include "meteo/climate_scenario.h"
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

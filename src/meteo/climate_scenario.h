@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "meteo/cell_places.h"
 
 namespace brumo {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/build_info.h"
-#include "core/cell_loop.h"
+#include "core/base/build_info.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 

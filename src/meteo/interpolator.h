@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/module.h"
-#include "core/step_outputs.h"
+#include "core/frame/module.h"
+#include "core/frame/step_outputs.h"
 #include "meteo/climate_scenario.h"
 #include "meteo/files/input_files.h"
 #include "meteo/interpolation/interpolation.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/date.h"
+#include "core/base/date.h"
 #include "meteo/interpolation/regression.h"
 #include "meteo/stations.h"
 

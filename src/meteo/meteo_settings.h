@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_file.h"
-#include "core/result.h"
+#include "core/files/control_file.h"
+#include "core/frame/result.h"
 #include "meteo/climate_scenario.h"
 #include "meteo/interpolation/kernels.h"
 #include "meteo/interpolation/regression.h"

@@ -1,6 +1,6 @@
 #include "meteo/precipitation_correction.h"
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

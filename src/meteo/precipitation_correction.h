@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "meteo/gauge_correction.h"
 #include "meteo/meteo_inputs.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/numerics.h"
+#include "core/base/numerics.h"
 
 namespace brumo {
 

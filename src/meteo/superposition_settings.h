@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/module.h"
-#include "core/result.h"
+#include "core/frame/module.h"
+#include "core/frame/result.h"
 
 namespace brumo {
 

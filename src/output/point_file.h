@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/module.h"
-#include "core/output_file.h"
+#include "core/files/output_file.h"
+#include "core/frame/module.h"
 #include "output/point_settings.h"
 
 namespace brumo {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_file.h"
-#include "core/domain.h"
+#include "core/cells/domain.h"
+#include "core/files/control_file.h"
 
 namespace brumo {
 

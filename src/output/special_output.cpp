@@ -1,6 +1,6 @@
 #include "output/special_output.h"
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 
 namespace brumo {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace brumo {
 namespace {

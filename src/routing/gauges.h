@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/routing_statistics.h"
-#include "routing/routing_settings.h"
-#include "routing/step_series.h"
+#include "core/frame/routing_statistics.h"
+#include "routing/description/routing_settings.h"
+#include "routing/description/step_series.h"
 
 namespace brumo {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "routing/stage_table_file.h"
+#include "routing/channels/stage_table_file.h"
 
 namespace brumo {
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 
-#include "routing/description.h"
-#include "routing/network.h"
-#include "routing/step_series.h"
+#include "routing/channels/network.h"
+#include "routing/description/description.h"
+#include "routing/description/step_series.h"
 
 namespace brumo {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "routing/inflow.h"
 #include "routing/tributary.h"
-#include "routing/water_works.h"
+#include "routing/water_works/water_works.h"
 
 namespace brumo {
 

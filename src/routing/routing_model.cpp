@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/build_info.h"
-#include "core/ctrl_c.h"
-#include "core/input_file.h"
-#include "core/memory_limit.h"
+#include "core/base/build_info.h"
+#include "core/base/ctrl_c.h"
+#include "core/base/memory_limit.h"
+#include "core/files/input_file.h"
 #include "routing/filling.h"
 #include "routing/transfers.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/routing_statistics.h"
+#include "core/frame/routing_statistics.h"
 #include "routing/gauges.h"
 #include "routing/outlet.h"
 #include "submodel/submodel.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/storage_content_file.h"
-#include "routing/channel.h"
+#include "core/files/storage_content_file.h"
+#include "routing/channels/channel.h"
 
 namespace brumo {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "routing/description.h"
-#include "routing/network.h"
+#include "routing/channels/network.h"
+#include "routing/description/description.h"
 
 namespace brumo {
 

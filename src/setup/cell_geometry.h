@@ -1,7 +1,7 @@
 // The size and the place of every cell.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

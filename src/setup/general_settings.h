@@ -1,8 +1,8 @@
 // Reading the sections that concern the run as a whole.
 #pragma once
 
-#include "core/module.h"
-#include "core/run_settings.h"
+#include "core/base/run_settings.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 
 namespace brumo {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "core/input_file.h"
-#include "core/output_file.h"
+#include "core/files/input_file.h"
+#include "core/files/output_file.h"
 
 namespace brumo {
 namespace {

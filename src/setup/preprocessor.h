@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "core/control_file.h"
-#include "core/diagnostics.h"
+#include "core/base/diagnostics.h"
+#include "core/files/control_file.h"
 
 namespace brumo {
 

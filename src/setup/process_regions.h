@@ -1,7 +1,7 @@
 // The grids that assign the cells to processes. There is one process, number 0, with all of them.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

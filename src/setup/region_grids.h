@@ -1,8 +1,8 @@
 // The grids that tell every cell its regions and their weights.
 #pragma once
 
-#include "core/module.h"
-#include "core/region_table.h"
+#include "core/frame/module.h"
+#include "core/frame/region_table.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "core/grid.h"
+#include "core/cells/grid.h"
 
 namespace brumo {
 

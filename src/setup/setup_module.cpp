@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 #include "setup/cell_geometry.h"
 #include "setup/general_settings.h"
 #include "setup/preprocessor.h"

@@ -1,7 +1,7 @@
 // The grids that the soil table gives where the control file does not.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/soil_table.h"
 
 namespace brumo {

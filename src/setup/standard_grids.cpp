@@ -1,6 +1,6 @@
 #include "setup/standard_grids.h"
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

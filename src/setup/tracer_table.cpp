@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

@@ -1,7 +1,7 @@
 // The section [variable_grids]: input grids that the sub-models may change during the run.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

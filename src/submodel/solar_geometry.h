@@ -1,8 +1,8 @@
 // Where the sun stands. Every year has 365 days here.
 #pragma once
 
-#include "core/date.h"
-#include "core/run_settings.h"
+#include "core/base/date.h"
+#include "core/base/run_settings.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "submodel/solar_geometry.h"
 
 namespace brumo {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/landuse_table.h"
 #include "tables/phenology_rules.h"
 #include "tables/temperature_means.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/errors.h"
-#include "core/text.h"
+#include "core/base/errors.h"
+#include "core/base/text.h"
 #include "tables/season.h"
 
 namespace brumo {

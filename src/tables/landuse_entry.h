@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/date.h"
-#include "core/domain.h"
+#include "core/base/date.h"
+#include "core/cells/domain.h"
 #include "tables/phenology_grids.h"
 
 namespace brumo {

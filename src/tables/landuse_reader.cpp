@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

@@ -1,7 +1,7 @@
 // The section [landuse_table].
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/landuse_entry.h"
 #include "tables/table.h"
 

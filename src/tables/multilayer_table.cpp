@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

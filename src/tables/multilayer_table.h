@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/table.h"
 
 namespace brumo {

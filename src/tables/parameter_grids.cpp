@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 #include "tables/grid_links.h"
 
 namespace brumo {

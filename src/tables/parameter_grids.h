@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/dynamic_phenology.h"
 #include "tables/landuse_table.h"
 #include "tables/root_zone.h"

@@ -1,7 +1,7 @@
 // The state of the dynamic phenology of one vegetation layer.
 #pragma once
 
-#include "core/grid.h"
+#include "core/cells/grid.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

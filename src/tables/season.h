@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/numerics.h"
+#include "core/base/numerics.h"
 #include "tables/landuse_entry.h"
 
 namespace brumo {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/key_value.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 namespace {

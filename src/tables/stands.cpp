@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/diagnostics.h"
+#include "core/base/diagnostics.h"
 #include "tables/landuse_table.h"
 #include "tables/season.h"
 

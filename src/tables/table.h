@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/control_file.h"
-#include "core/key_value.h"
+#include "core/files/control_file.h"
+#include "core/files/key_value.h"
 
 namespace brumo {
 

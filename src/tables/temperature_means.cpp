@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 #include "tables/grid_links.h"
 
 namespace brumo {

@@ -1,7 +1,7 @@
 // The daily and the weekly mean temperature, which drive the phenology.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

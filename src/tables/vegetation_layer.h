@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/landuse_table.h"
 #include "tables/stands.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/domain.h"
+#include "core/cells/domain.h"
 
 namespace brumo {
 

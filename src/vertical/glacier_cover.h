@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/result.h"
-#include "core/step_outputs.h"
+#include "core/frame/result.h"
+#include "core/frame/step_outputs.h"
 
 namespace brumo {
 

@@ -1,8 +1,8 @@
 // The cells that a grid such as "lake_codes" or "ice_firn" singles out.
 #pragma once
 
-#include "core/grid.h"
-#include "core/numerics.h"
+#include "core/base/numerics.h"
+#include "core/cells/grid.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <optional>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/run_context.h"
+#include "core/frame/run_context.h"
 
 namespace brumo {
 

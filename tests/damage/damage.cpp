@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/grid_format.h"
+#include "core/files/grid_format.h"
 #include "support/scenario.h"
 
 namespace brumo {

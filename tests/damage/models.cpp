@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/grid_format.h"
+#include "core/files/grid_format.h"
 #include "support/evapotranspiration_model.h"
 #include "support/interception_model.h"
 #include "support/landuse_text.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/grid_format.h"
+#include "core/files/grid_format.h"
 #include "support/scenario.h"
 
 namespace brumo {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/grid_format.h"
-#include "core/input_file.h"
+#include "core/files/grid_format.h"
+#include "core/files/input_file.h"
 
 namespace brumo {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/date.h"
+#include "core/base/date.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace brumo {
 

@@ -1,6 +1,6 @@
 #include "support/meteo_input.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/date.h"
+#include "core/base/date.h"
 
 namespace brumo {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace brumo {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_context.h"
+#include "core/frame/run_context.h"
 #include "support/files.h"
 
 namespace brumo {

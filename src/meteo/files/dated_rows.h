@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/diagnostics.h"
-#include "core/input_file.h"
+#include "core/base/diagnostics.h"
+#include "core/files/input_file.h"
 
 namespace brumo {
 

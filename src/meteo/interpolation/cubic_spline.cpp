@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/numerics.h"
+#include "core/base/numerics.h"
 
 namespace brumo {
 

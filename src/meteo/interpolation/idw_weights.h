@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 #include "meteo/cell_places.h"
 #include "meteo/interpolation/kernels.h"
 

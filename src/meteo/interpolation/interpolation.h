@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "meteo/interpolation/idw_weights.h"
 #include "meteo/interpolation/layout.h"
 #include "meteo/meteo_record.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "meteo/cell_places.h"
 #include "meteo/interpolation/station_mesh.h"
 #include "meteo/meteo_settings.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/diagnostics.h"
+#include "core/base/diagnostics.h"
 #include "meteo/cell_places.h"
 #include "meteo/interpolation/cubic_spline.h"
 #include "meteo/interpolation/station_mesh.h"

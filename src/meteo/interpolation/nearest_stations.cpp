@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 

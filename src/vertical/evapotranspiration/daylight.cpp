@@ -1,6 +1,6 @@
 #include "vertical/evapotranspiration/daylight.h"
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/evapotranspiration/evapotranspiration_settings.h"
 #include "vertical/evapotranspiration/moist_air.h"
 #include "vertical/lake_section.h"

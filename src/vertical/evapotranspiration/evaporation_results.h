@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/result.h"
+#include "core/frame/result.h"
 #include "vertical/evapotranspiration/evapotranspiration_settings.h"
 
 namespace brumo {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/build_info.h"
-#include "core/cell_loop.h"
+#include "core/base/build_info.h"
+#include "core/cells/cell_loop.h"
 #include "vertical/evapotranspiration/potential_demand.h"
 #include "vertical/evapotranspiration/water_supply.h"
 

@@ -1,7 +1,7 @@
 // The section [evapotranspiration]; docs/evapotranspiration.md describes it.
 #pragma once
 
-#include "core/result.h"
+#include "core/frame/result.h"
 #include "vertical/evapotranspiration/monthly_values.h"
 #include "vertical/evapotranspiration/sky.h"
 

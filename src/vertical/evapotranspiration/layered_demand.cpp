@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "core/cell_loop.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "tables/parameter_tables.h"
 #include "vertical/block_array.h"
 #include "vertical/evapotranspiration/daylight.h"

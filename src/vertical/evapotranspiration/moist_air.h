@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/numerics.h"
+#include "core/base/numerics.h"
 
 namespace brumo {
 

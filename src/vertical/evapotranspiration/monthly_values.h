@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/date.h"
-#include "core/numerics.h"
+#include "core/base/date.h"
+#include "core/base/numerics.h"
 
 namespace brumo {
 

@@ -1,6 +1,6 @@
 #include "vertical/evapotranspiration/potential_demand.h"
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 #include "vertical/evapotranspiration/daily_formulas.h"
 
 namespace brumo {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/evapotranspiration/layered_demand.h"
 
 namespace brumo {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 #include "vertical/evapotranspiration/withdrawal.h"
 
 namespace brumo {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/evapotranspiration/evaporation_inputs.h"
 #include "vertical/evapotranspiration/evaporation_results.h"
 #include "vertical/glacier_cover.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/glacier/glacier_cells.h"
 #include "vertical/glacier/glacier_settings.h"
 

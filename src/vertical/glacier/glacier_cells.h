@@ -1,7 +1,7 @@
 // The glacier shares of the cells, together with the subbasins that they drain to.
 #pragma once
 
-#include "core/zone_table.h"
+#include "core/cells/zone_table.h"
 #include "vertical/glacier_cover.h"
 
 namespace brumo {

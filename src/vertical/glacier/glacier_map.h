@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/glacier/firn_stack.h"
 #include "vertical/glacier/glacier_cells.h"
 

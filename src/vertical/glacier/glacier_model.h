@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/result.h"
-#include "core/step_outputs.h"
+#include "core/frame/result.h"
+#include "core/frame/step_outputs.h"
 #include "submodel/submodel.h"
 #include "vertical/glacier/glacier_geometry.h"
 #include "vertical/glacier/glacier_runoff.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/glacier/glacier_cells.h"
 #include "vertical/glacier/glacier_settings.h"
 #include "vertical/glacier/glacier_statistics.h"

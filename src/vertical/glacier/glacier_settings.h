@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/result.h"
+#include "core/frame/result.h"
 #include "vertical/glacier/glacier_melt.h"
 #include "vertical/glacier/volume_area.h"
 

@@ -1,7 +1,7 @@
 // The statistics files of the glaciers, all over the subbasins.
 #pragma once
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/glacier/glacier_settings.h"
 
 namespace brumo {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/glacier/glacier_cells.h"
 #include "vertical/glacier/glacier_settings.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 #include "vertical/interception/canopy.h"
 
 namespace brumo {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/result.h"
-#include "core/step_outputs.h"
+#include "core/frame/result.h"
+#include "core/frame/step_outputs.h"
 #include "submodel/submodel.h"
 #include "tables/parameter_tables.h"
 #include "vertical/glacier_cover.h"

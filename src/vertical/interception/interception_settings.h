@@ -1,7 +1,7 @@
 // The section [interception_model]; docs/interception.md describes it.
 #pragma once
 
-#include "core/result.h"
+#include "core/frame/result.h"
 
 namespace brumo {
 

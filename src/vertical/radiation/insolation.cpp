@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/radiation/shadow_store.h"
 #include "vertical/radiation/shadows.h"
 #include "vertical/radiation/sunbeam.h"

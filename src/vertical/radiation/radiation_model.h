@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "submodel/submodel.h"
 #include "vertical/radiation/insolation.h"
 #include "vertical/radiation/radiation_settings.h"

@@ -1,7 +1,7 @@
 // The section [radiation_correction]; docs/radiation.md describes it.
 #pragma once
 
-#include "core/result.h"
+#include "core/frame/result.h"
 
 namespace brumo {
 

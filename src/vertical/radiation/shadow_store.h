@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/domain.h"
+#include "core/cells/domain.h"
 #include "vertical/radiation/shadows.h"
 
 namespace brumo {

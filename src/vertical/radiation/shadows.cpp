@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/cell_loop.h"
+#include "core/cells/cell_loop.h"
 
 namespace brumo {
 namespace {

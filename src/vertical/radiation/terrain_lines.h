@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/grid.h"
+#include "core/cells/grid.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/parameter_tables.h"
 #include "tables/stands.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/result.h"
+#include "core/frame/result.h"
 
 namespace brumo {
 namespace {

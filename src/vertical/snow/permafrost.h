@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

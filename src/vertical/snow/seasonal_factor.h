@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/date.h"
+#include "core/base/date.h"
 
 namespace brumo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 #include "vertical/snow/snow_state_section.h"
 
 namespace brumo {

@@ -1,8 +1,8 @@
 // The grids and statistics files of the snow model.
 #pragma once
 
-#include "core/result.h"
-#include "core/step_outputs.h"
+#include "core/frame/result.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/snow/snow_settings.h"
 
 namespace brumo {

@@ -1,7 +1,7 @@
 // The section [snow_model]; docs/snow.md describes it.
 #pragma once
 
-#include "core/result.h"
+#include "core/frame/result.h"
 #include "vertical/snow/snow_melt.h"
 #include "vertical/snow/snow_pack.h"
 #include "vertical/snow/snow_surface.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/input_file.h"
-#include "core/storage_content_file.h"
+#include "core/files/input_file.h"
+#include "core/files/storage_content_file.h"
 
 namespace brumo {
 namespace {

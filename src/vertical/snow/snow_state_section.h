@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "core/diagnostics.h"
+#include "core/base/diagnostics.h"
 #include "vertical/glacier/glacier_melt.h"
 
 namespace brumo {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

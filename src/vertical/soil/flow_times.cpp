@@ -5,8 +5,8 @@
 #include <map>
 #include <new>
 
-#include "core/output_file.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/files/output_file.h"
 #include "vertical/soil/cell_checks.h"
 
 namespace brumo {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numerics.h"
+#include "core/base/numerics.h"
 #include "vertical/soil/soil_column.h"
 
 namespace brumo {

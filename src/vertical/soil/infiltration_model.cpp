@@ -1,6 +1,6 @@
 #include "vertical/soil/infiltration_model.h"
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 #include "vertical/soil/green_ampt.h"
 
 namespace brumo {

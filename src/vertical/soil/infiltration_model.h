@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/soil/soil_model.h"
 
 namespace brumo {

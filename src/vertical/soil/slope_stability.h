@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 
 namespace brumo {
 

@@ -1,8 +1,8 @@
 // The grids in which the soil model keeps its state and its results.
 #pragma once
 
-#include "core/module.h"
-#include "core/step_outputs.h"
+#include "core/frame/module.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/soil/soil_column.h"
 #include "vertical/soil/soil_settings.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "tables/parameter_tables.h"
 #include "vertical/marked_cells.h"
 #include "vertical/soil/soil_column.h"

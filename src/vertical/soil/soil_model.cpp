@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 #include "vertical/soil/cell_checks.h"
 #include "vertical/soil/soil_start.h"
 #include "vertical/soil/soil_state_section.h"

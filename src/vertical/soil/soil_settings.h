@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/result.h"
-#include "core/storage_content_file.h"
+#include "core/files/storage_content_file.h"
+#include "core/frame/result.h"
 
 namespace brumo {
 

@@ -1,6 +1,6 @@
 #include "vertical/soil/soil_start.h"
 
-#include "core/units.h"
+#include "core/base/units.h"
 #include "vertical/glacier_cover.h"
 #include "vertical/soil/cell_checks.h"
 

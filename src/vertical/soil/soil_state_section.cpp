@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/input_file.h"
+#include "core/files/input_file.h"
 
 namespace brumo {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "vertical/soil/flow_times.h"
 #include "vertical/soil/subbasin_flows.h"
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "core/step_outputs.h"
+#include "core/frame/step_outputs.h"
 #include "vertical/soil/soil_grids.h"
 #include "vertical/soil/soil_settings.h"
 #include "vertical/soil/subbasin_flows.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/control_file.h"
-#include "core/zone_table.h"
+#include "core/cells/zone_table.h"
+#include "core/files/control_file.h"
 
 namespace brumo {
 

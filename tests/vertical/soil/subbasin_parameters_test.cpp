@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/module.h"
+#include "core/frame/module.h"
 #include "support/test_run.h"
 
 namespace brumo {
