@@ -18,12 +18,20 @@ may_include() {
     return 1
   fi
 }
-may_include core core
+# The rooms of core, from the bottom up.
+may_include core/base core/base
+may_include core/cells 'core/base'
+may_include core/files 'core/(base|cells)'
+may_include core/frame 'core/(base|cells|files)'
 may_include tables core
 may_include submodel 'core|tables'
 for folder in setup meteo vertical routing output; do
   may_include "$folder" 'core|tables|submodel'
 done
+# The rooms of routing, from the bottom up; the files of routing/ itself may include them all.
+may_include routing/channels 'core|tables|submodel'
+may_include routing/description 'core|tables|submodel|routing/channels'
+may_include routing/water_works 'core|tables|submodel|routing/(channels|description)'
 
 find "${@:-src}" -name '*.cpp' -print0 |
   xargs -0 -n 1 -P "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
