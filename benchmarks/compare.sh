@@ -124,10 +124,14 @@ for team in "${thread_counts[@]}"; do
 done
 
 # The console and the diagnostics file name the time at which every source file was compiled and
-# the clock time at which the run started and finished. Only these are masked; the rest of their
+# the clock time at which the run started and finished, and the lock file of a state folder names
+# the machine, process and start of its last writer. Only these are masked; the rest of their
 # lines, warnings and counts among them, must be the same.
 masked() {
   case ${1##*/} in
+    .brumo.lock)
+      sed -E 's/^machine .*, process [0-9]+, started [0-9 :-]+ UTC$/machine <name>, process <number>, started <time>/' "$1"
+      ;;
     console.txt | Brumo_Diag.xml)
       sed -E -e 's/((compiled at|built) )[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, [0-9:]{8}/\1<time>/' \
         -e 's/(Brumo (start|finished) at )[0-9T:-]+/\1<time>/' "$1"
