@@ -105,7 +105,7 @@ class SharedLoop {
 /// takes over the calls of a thread that has not come yet.
 Clock::duration SpinTime() {
   // Most gaps between the loops of a step are shorter than this; those between steps are longer.
-  constexpr std::chrono::microseconds kActiveSpin{50};
+  constexpr std::chrono::microseconds kActiveSpin{200};
   // The wait policy of OpenMP, which the user may set for all threads of the process.
   const char* policy = std::getenv("OMP_WAIT_POLICY");
   const bool passive = policy && std::string_view(policy).size() == 7 &&
