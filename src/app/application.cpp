@@ -93,21 +93,27 @@ ModellApplication::~ModellApplication() = default;
 
 // A module finds the grids of those before it, and registers its own after theirs.
 void ModellApplication::init(const std::string& control_file) {
-  BuildSetup(control_file);
-  BuildWeather();
-  BuildVerticalBalance();
-  BuildRouting();
-  ConnectGlaciers();
-  modules_->points = std::make_unique<SpecialOutputClass>(context_);
-  BuildWeatherCheck();
+  modules_->setup = std::make_unique<defaultini>(context_, control_file);
+  defaultini& setup = *modules_->setup;
+  bool set_up = false;
+  while (!set_up && !context_.domain) set_up = setup.InitNextStep();
+  // From the zone grid on, the loops of the set-up share one team, whose threads sleep between
+  // loops that lie far apart.
+  RunWithTeam(context_.domain.value(), [&] {
+    while (!set_up) set_up = setup.InitNextStep();
+    FinishSetup();
+    BuildWeather();
+    BuildVerticalBalance();
+    BuildRouting();
+    ConnectGlaciers();
+    modules_->points = std::make_unique<SpecialOutputClass>(context_);
+    BuildWeatherCheck();
+  });
   context_.warm_state.EndReading();
 }
 
-void ModellApplication::BuildSetup(const std::string& control_file) {
-  modules_->setup = std::make_unique<defaultini>(context_, control_file);
+void ModellApplication::FinishSetup() {
   defaultini& setup = *modules_->setup;
-  while (!setup.InitNextStep()) {
-  }
   setup.CreateGridStatistics();
   setup.SetInitialised(true);
   MakeMPIRegions(setup);

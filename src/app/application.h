@@ -30,7 +30,8 @@ class ModellApplication : public memory_handling {
   struct Modules;
 
   void init(const std::string& control_file);
-  void BuildSetup(const std::string& control_file);
+  /// The grid statistics and the regions, once every stage of the set-up module has run.
+  void FinishSetup();
   void BuildWeather();
   void BuildVerticalBalance();
   void BuildRouting();
