@@ -95,12 +95,12 @@ ModellApplication::~ModellApplication() = default;
 void ModellApplication::init(const std::string& control_file) {
   modules_->setup = std::make_unique<defaultini>(context_, control_file);
   defaultini& setup = *modules_->setup;
-  bool set_up = false;
-  while (!set_up && !context_.domain) set_up = setup.InitNextStep();
+  bool all_stages_run = false;
+  while (!all_stages_run && !context_.domain) all_stages_run = setup.InitNextStep();
   // From the zone grid on, the loops of the set-up share one team, whose threads sleep between
-  // loops that lie far apart.
+  // loops that lie far apart. The zone grid makes the domain or fails.
   RunWithTeam(context_.domain.value(), [&] {
-    while (!set_up) set_up = setup.InitNextStep();
+    while (!all_stages_run) all_stages_run = setup.InitNextStep();
     FinishSetup();
     BuildWeather();
     BuildVerticalBalance();

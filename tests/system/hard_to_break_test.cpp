@@ -119,6 +119,16 @@ TEST(DamagedControlFile, ATimeIntervalBeyondItsLimitsIsRefused) {
   }
 }
 
+TEST(DamagedControlFile, AFaultFoundWhileThreadsShareTheSetUpEndsTheRun) {
+  // Enough cells for threads, which share the loops of the set-up once the zone grid is read.
+  const Rows row = {std::vector<double>(2050, 1)};
+  Scenario scenario(row);
+  scenario.SetSection("radiation_correction", RadiationSection().Text("0"));
+  for (const int threads : {1, 8}) {
+    EXPECT_TRUE(FailedWith(scenario.Run(threads), 63, "expected 0.01 to 527040")) << threads;
+  }
+}
+
 TEST(DamagedControlFile, AMessageQuotesALongLineOnlyAroundItsUndefinedSymbol) {
   Scenario scenario;
   scenario.AppendToSection("zone_grid", std::string(1 << 20, 'w') + " $undefined");

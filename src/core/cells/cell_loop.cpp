@@ -247,7 +247,8 @@ class Entry {
   Word word_{kClosed};
 };
 
-/// The threads of a run. Thread 0 runs the steps, and the others wait to help with their loops.
+/// The threads of a run. Thread 0 runs the set-up or the steps, and the others wait to help with
+/// their loops.
 /// Handing a loop to threads that are already running costs about as much as a barrier, where
 /// starting them anew for every loop costs several times that. Thread 0 never waits for a thread
 /// that has not joined a loop yet: it takes over that thread's share.
