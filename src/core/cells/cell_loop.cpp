@@ -25,14 +25,18 @@ using Clock = TeamSize::Clock;
 
 constexpr std::size_t kCacheLineBytes = 64;
 
-/// The calls of one loop. A thread starts with the same share of them in every loop, so its cells
-/// stay in its cache. Then it helps with the other shares, which may hold more snow or more rain.
+/// The calls of one loop. A thread starts with the same share of them in every loop, where its
+/// cells may still be in its cache. Then it helps with the other shares, which may hold more snow
+/// or more rain.
 class SharedLoop {
  public:
-  SharedLoop(std::size_t count, const Body& body, int threads) : body_(body), shares_(threads) {
-    for (std::size_t i = 0; i < shares_.size(); ++i) {
-      shares_[i].next.store(count * i / threads, std::memory_order_relaxed);
-      shares_[i].past_last = count * (i + 1) / threads;
+  /// At most one share per call, so that no thread is called to an empty one.
+  SharedLoop(std::size_t count, const Body& body, int threads)
+      : body_(body), shares_(std::min<std::size_t>(count, threads)) {
+    const std::size_t shares = shares_.size();
+    for (std::size_t i = 0; i < shares; ++i) {
+      shares_[i].next.store(count * i / shares, std::memory_order_relaxed);
+      shares_[i].past_last = count * (i + 1) / shares;
     }
   }
 
@@ -74,6 +78,8 @@ class SharedLoop {
     if (failure_) std::rethrow_exception(failure_);
   }
 
+  int threads() const { return static_cast<int>(shares_.size()); }
+
  private:
   struct alignas(kCacheLineBytes) Share {
     std::atomic<std::size_t> next;
@@ -104,7 +110,8 @@ class SharedLoop {
 /// others, and waking a sleeper takes some microseconds, which the loop does not wait for: thread 0
 /// takes over the calls of a thread that has not come yet.
 Clock::duration SpinTime() {
-  // Most gaps between the loops of a step are shorter than this; those between steps are longer.
+  // Nearly all gaps between loops, within steps and between them, are shorter than this; those
+  // where grids are written are longer.
   constexpr std::chrono::microseconds kActiveSpin{200};
   // The wait policy of OpenMP, which the user may set for all threads of the process.
   const char* policy = std::getenv("OMP_WAIT_POLICY");
@@ -148,9 +155,10 @@ bool SpinUntil(Clock::duration spin, const auto& done) {
   }
 }
 
-/// Where a thread of the team waits to be called to a loop. Its word, on which it sleeps, holds
-/// the number of the last loop that thread 0 called it to and two flags. Thread 0 writes only the
-/// seats of the threads that it calls, so the others sleep on.
+/// Where a thread of the team waits to be called to a loop or dismissed. Its word, on which it
+/// sleeps, holds the number of the last loop that thread 0 called it to and three flags. Thread 0
+/// writes only the seats of the threads that it calls, and once those that it stops calling, so
+/// the others sleep on.
 class Seat {
  public:
   /// For thread 0. Tells whether the seat's thread sleeps, and is to be woken.
@@ -158,21 +166,26 @@ class Seat {
     return (word_.exchange(loop << kLoopShift, std::memory_order_acq_rel) & kAsleep) != 0;
   }
 
+  /// For thread 0, at the end of the work. Tells whether the seat's thread sleeps, and is to be
+  /// woken.
+  bool Dismiss() { return (word_.fetch_or(kDismissed, std::memory_order_acq_rel) & kAsleep) != 0; }
+
   void Wake() { WakeOn(word_); }
 
   /// For thread 0: the seat's thread is not needed for a while, and sleeps now if it spins.
   void Rest() { word_.fetch_or(kRest, std::memory_order_relaxed); }
 
-  /// For the seat's thread: the number of the loop that it is called to after loop `handled`. The
-  /// numbers wrap around; if a call comes exactly 2^30 loops after the last, it is missed, which
-  /// costs that loop the thread's help.
-  std::uint32_t AwaitCall(std::uint32_t handled, Clock::duration spin) {
+  /// For the seat's thread: the number of the loop that it is called to after loop `handled`, or
+  /// none once it is dismissed. The numbers wrap around; if a call comes exactly 2^29 loops after
+  /// the last, it is missed, which costs that loop the thread's help.
+  std::optional<std::uint32_t> AwaitCall(std::uint32_t handled, Clock::duration spin) {
     SpinUntil(spin, [&] {
       const std::uint32_t word = word_.load(std::memory_order_acquire);
-      return LoopOf(word) != handled || (word & kRest) != 0;
+      return LoopOf(word) != handled || (word & (kRest | kDismissed)) != 0;
     });
     for (;;) {
       std::uint32_t word = word_.load(std::memory_order_acquire);
+      if ((word & kDismissed) != 0) return std::nullopt;
       if (LoopOf(word) != handled) return LoopOf(word);
       // A call changes the word, so that a sleep that would begin after it does not.
       if ((word & kAsleep) == 0 &&
@@ -185,8 +198,9 @@ class Seat {
 
  private:
   static constexpr std::uint32_t kAsleep = 1;  // the seat's thread sleeps on the word
-  static constexpr std::uint32_t kRest = 2;    // the seat's thread is not to spin
-  static constexpr int kLoopShift = 2;
+  static constexpr std::uint32_t kRest = 2;       // the seat's thread is not to spin
+  static constexpr std::uint32_t kDismissed = 4;  // the work is over
+  static constexpr int kLoopShift = 3;
 
   static constexpr std::uint32_t LoopOf(std::uint32_t word) { return word >> kLoopShift; }
 
@@ -254,6 +268,8 @@ class Entry {
 /// that has not joined a loop yet: it takes over that thread's share.
 class StepTeam {
  public:
+  /// A loop over blocks has at most 96 calls, so more threads would mostly wait; the limit spares
+  /// a machine of hundreds of cores as many idle threads.
   static constexpr int kLargestSize = 255;
 
   explicit StepTeam(int size) : seats_(size), spin_(SpinTime()) { sleepers_.reserve(size); }
@@ -265,8 +281,9 @@ class StepTeam {
     Seat& seat = seats_[thread];
     std::uint32_t handled = 0;
     for (;;) {
-      handled = seat.AwaitCall(handled, spin_);
-      if (dismissed_.load(std::memory_order_relaxed)) return;
+      const std::optional<std::uint32_t> call = seat.AwaitCall(handled, spin_);
+      if (!call) return;
+      handled = *call;
       if (entry_.Join()) {
         loop_->Work(static_cast<std::size_t>(thread));
         entry_.Leave();
@@ -274,13 +291,15 @@ class StepTeam {
     }
   }
 
-  /// For thread 0: runs one loop on the first `threads` threads of the team.
+  /// For thread 0: runs one loop on the first `threads` threads of the team, or on fewer if the
+  /// loop has fewer calls.
   void Run(SharedLoop& loop, int threads) {
     // Opening publishes this to the threads that join.
     loop_ = &loop;
     entry_.Open();
-    Call(threads);
-    // Threads that the last loops had and this one has not are not to wait for work.
+    Call(loop.threads());
+    // Threads beyond the team's present size are not to wait for work. Those that a loop of few
+    // calls leaves out may wait for the next.
     for (int thread = threads; thread < awake_; ++thread) seats_[thread].Rest();
     awake_ = threads;
     loop.Work(0);
@@ -289,9 +308,9 @@ class StepTeam {
 
   /// For thread 0, at the end of the work.
   void Dismiss() {
-    // Calling the threads publishes this.
-    dismissed_.store(true, std::memory_order_relaxed);
-    Call(size());
+    for (int thread = 1; thread < size(); ++thread) {
+      if (seats_[thread].Dismiss()) seats_[thread].Wake();
+    }
   }
 
  private:
@@ -312,7 +331,6 @@ class StepTeam {
   // Written by thread 0 before it opens a loop, and kept until the loop is closed.
   SharedLoop* loop_ = nullptr;
   std::uint32_t loops_ = 0;
-  std::atomic<bool> dismissed_ = false;
   int awake_ = 0;  // the threads of the last loops, which may look for work
   alignas(kCacheLineBytes) Entry entry_;
 };
@@ -343,7 +361,7 @@ void RunOnThreads(int threads, std::size_t count, const Body& body, TeamSize& te
   if (current_team) {
     current_team->Run(loop, threads);
   } else {
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(loop.threads())
     loop.Work(static_cast<std::size_t>(omp_get_thread_num()));
   }
   const Clock::time_point end = Clock::now();

@@ -28,8 +28,9 @@ void ParallelFor(const Domain& domain, std::size_t count,
                  const std::function<void(std::size_t)>& body);
 
 /// Runs `work`, the set-up or the time steps, on this thread while the other threads stand by for
-/// its loops, so that a loop starts as fast as threads meet at a barrier. A failure of `work` is
-/// thrown on, and so is a `std::bad_alloc` if the team cannot be made.
+/// its loops. Threads that still look for work start a loop as fast as threads meet at a barrier;
+/// those that sleep are woken, which takes some microseconds. A failure of `work` is thrown on, and
+/// so is a `std::bad_alloc` if the team cannot be made.
 void RunWithTeam(const Domain& domain, const std::function<void()>& work);
 
 /// Calls `body(CellRange)` for every block. For loops that need scratch space or several passes.

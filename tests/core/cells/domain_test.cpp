@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/cells/cell_loop.h"
@@ -158,8 +160,12 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
   };
   int loops = 0;
-  for (const int threads : {2, 48, 3, 17, 8, 31, 5, 48}) {
+  // Two of the teams sleep as soon as they have no work.
+  for (const auto& [threads, passive] : std::vector<std::pair<int, bool>>{
+           {2, false}, {48, false}, {3, false}, {17, false}, {8, true}, {31, false}, {5, false},
+           {48, true}}) {
     omp_set_num_threads(threads);
+    if (passive) setenv("OMP_WAIT_POLICY", "passive", 1);
     RunWithTeam(run.domain(), [&] {
       for (int loop = 0; loop < 40; ++loop, ++loops) {
         // Gaps of up to 300 µs, after which some threads sleep and others still look for work.
@@ -178,8 +184,9 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
         std::optional<std::size_t> thrown;
         try {
           ParallelFor(run.domain(), count, [&](std::size_t i) {
-            ++calls[i];
+            // Counted at the end, so that a loop that returns before a call has ended is seen.
             if (i == slow) std::this_thread::sleep_for(slow_time);
+            ++calls[i];
             if (std::find(failing.begin(), failing.end(), i) != failing.end()) throw CallFailed{i};
           });
         } catch (const CallFailed& failure) {
@@ -200,6 +207,7 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
         }
       }
     });
+    unsetenv("OMP_WAIT_POLICY");
   }
   EXPECT_EQ(loops, 320);
 }
