@@ -7,7 +7,6 @@
 #include <optional>
 #include <random>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "core/cells/cell_loop.h"
@@ -161,11 +160,15 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
   };
   int loops = 0;
   // Two of the teams sleep as soon as they have no work.
-  for (const auto& [threads, passive] : std::vector<std::pair<int, bool>>{
-           {2, false}, {48, false}, {3, false}, {17, false}, {8, true}, {31, false}, {5, false},
-           {48, true}}) {
+  struct Team {
+    int threads;
+    bool passive;
+  };
+  for (const Team team : {Team{2, false}, Team{48, false}, Team{3, false}, Team{17, false},
+                          Team{8, true}, Team{31, false}, Team{5, false}, Team{48, true}}) {
+    const int threads = team.threads;
     omp_set_num_threads(threads);
-    if (passive) setenv("OMP_WAIT_POLICY", "passive", 1);
+    if (team.passive) setenv("OMP_WAIT_POLICY", "passive", 1);
     RunWithTeam(run.domain(), [&] {
       for (int loop = 0; loop < 40; ++loop, ++loops) {
         // Gaps of up to 300 µs, after which some threads sleep and others still look for work.
