@@ -62,17 +62,17 @@ class Run:
     cell_steps: int
 
 
-def execute(program, folder, threads):
+def execute(program, folder, threads, cores):
     """Returns the seconds on the clock, the peak memory in MB and the seconds of CPU time."""
-    return finish(*start(program, folder, threads))
+    return finish(*start(program, folder, threads, cores))
 
 
-def start(program, folder, threads, core=None):
-    """Starts a run, on the given core alone if there is one."""
+def start(program, folder, threads, cores):
+    """Starts a run on the given set of cores alone."""
     console = (folder / "console.txt").open("w")
-    pin = None if core is None else (lambda: os.sched_setaffinity(0, {core}))
     process = subprocess.Popen([program, "model.ctl"], cwd=folder, stdout=console, stderr=console,
-                               env={**os.environ, "OMP_NUM_THREADS": threads}, preexec_fn=pin)
+                               env={**os.environ, "OMP_NUM_THREADS": threads},
+                               preexec_fn=lambda: os.sched_setaffinity(0, cores))
     return process, console, folder, time.perf_counter()
 
 
@@ -92,6 +92,8 @@ class Benchmark:
     def __init__(self, options):
         self.options = options
         self.exp_ns = float(subprocess.check_output([WORK / "time_exp"]))
+        # A run on N threads gets the first N of these, and the N runs of a floor one each.
+        self.cores = sorted(os.sched_getaffinity(0))
 
     def days(self, usual):
         return min(usual, self.options.days or usual)
@@ -101,7 +103,8 @@ class Benchmark:
         cell_steps = CATCHMENTS[catchment].cells * days * 24 // STEP_HOURS[chain]
         print(f"running {folder.name}, {days} d, {threads} thread(s)", file=sys.stderr)
         return min(
-            Run(*execute(self.options.program, folder, str(threads)), cell_steps)
+            Run(*execute(self.options.program, folder, str(threads), set(self.cores[:threads])),
+                cell_steps)
             for _ in range(max(least_repeats, self.options.repeats))
         )
 
@@ -111,13 +114,13 @@ class Benchmark:
 
     def floor(self, catchment, chain, days, runs):
         """The CPU time of each of `runs` separate runs on one thread, started at once, each on one
-        core of those that this process may use: what the cores' shared caches and memory allow."""
-        cores = sorted(os.sched_getaffinity(0))
+        of the first `runs` cores that this process may use: a yardstick of what the cores' shared
+        caches and memory impose on so many jobs at once, not a bound for threads."""
         print(f"running {runs} separate runs of {catchment}-{chain} at once, 1 thread each",
               file=sys.stderr)
         started = [start(self.options.program,
                          prepare(catchment, chain, days, WORK / "runs" / f"floor-{n}"), "1",
-                         cores[n % len(cores)])
+                         {self.cores[n % len(self.cores)]})
                    for n in range(runs)]
         return [finish(*run)[2] for run in started]
 
@@ -186,7 +189,7 @@ class Benchmark:
         subprocess.run([sys.executable, "-m", "benchmarks.network", folder], cwd=ROOT, check=True,
                        stdout=sys.stderr)
         print(f"running {folder.name}, 1 thread", file=sys.stderr)
-        seconds = min(execute(self.options.program, folder, "1")[0]
+        seconds = min(execute(self.options.program, folder, "1", {self.cores[0]})[0]
                       for _ in range(self.options.repeats))
         yield ("hourly, branched network of 500 reaches of 30 km, set-up and 1 day, 1 thread",
                f"{seconds:.2f} s", "")
