@@ -197,7 +197,7 @@ class Seat {
   }
 
  private:
-  static constexpr std::uint32_t kAsleep = 1;  // the seat's thread sleeps on the word
+  static constexpr std::uint32_t kAsleep = 1;     // the seat's thread sleeps on the word
   static constexpr std::uint32_t kRest = 2;       // the seat's thread is not to spin
   static constexpr std::uint32_t kDismissed = 4;  // the work is over
   static constexpr int kLoopShift = 3;
