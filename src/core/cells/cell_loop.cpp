@@ -157,8 +157,8 @@ bool SpinUntil(Clock::duration spin, const auto& done) {
 
 /// Where a thread of the team waits to be called to a loop or dismissed. Its word, on which it
 /// sleeps, holds the number of the last loop that thread 0 called it to and three flags. Thread 0
-/// writes only the seats of the threads that it calls, and once those that it stops calling, so
-/// the others sleep on.
+/// writes only the seats of the threads that it calls, once those that it stops calling, and all of
+/// them at the end, so the others sleep on.
 class Seat {
  public:
   /// For thread 0. Tells whether the seat's thread sleeps, and is to be woken.
@@ -176,8 +176,8 @@ class Seat {
   void Rest() { word_.fetch_or(kRest, std::memory_order_relaxed); }
 
   /// For the seat's thread: the number of the loop that it is called to after loop `handled`, or
-  /// none once it is dismissed. The numbers wrap around; if a call comes exactly 2^29 loops after
-  /// the last, it is missed, which costs that loop the thread's help.
+  /// none once it is dismissed. The numbers wrap around; a call that comes a multiple of 2^29 loops
+  /// after the last that the thread saw is missed, which costs that loop the thread's help.
   std::optional<std::uint32_t> AwaitCall(std::uint32_t handled, Clock::duration spin) {
     SpinUntil(spin, [&] {
       const std::uint32_t word = word_.load(std::memory_order_acquire);
@@ -268,8 +268,9 @@ class Entry {
 /// that has not joined a loop yet: it takes over that thread's share.
 class StepTeam {
  public:
-  /// A loop over blocks has at most 96 calls, so more threads would mostly wait; the limit spares
-  /// a machine of hundreds of cores as many idle threads.
+  /// Loops over blocks have at most 96 calls and the others, over rows, stands or rays, rarely
+  /// keep more threads busy than this; the limit spares a machine of hundreds of cores as many
+  /// idle threads.
   static constexpr int kLargestSize = 255;
 
   explicit StepTeam(int size) : seats_(size), spin_(SpinTime()) { sleepers_.reserve(size); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,9 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
     int threads;
     bool passive;
   };
+  const char* policy = std::getenv("OMP_WAIT_POLICY");
+  const std::optional<std::string> outer_policy =
+      policy ? std::optional<std::string>(policy) : std::nullopt;
   for (const Team team : {Team{2, false}, Team{48, false}, Team{3, false}, Team{17, false},
                           Team{8, true}, Team{31, false}, Team{5, false}, Team{48, true}}) {
     const int threads = team.threads;
@@ -210,7 +214,11 @@ TEST(CellLoop, ATeamOfUpTo48ThreadsMakesEveryCallOnceAndThrowsTheLowestFailure) 
         }
       }
     });
-    unsetenv("OMP_WAIT_POLICY");
+    if (outer_policy) {
+      setenv("OMP_WAIT_POLICY", outer_policy->c_str(), 1);
+    } else {
+      unsetenv("OMP_WAIT_POLICY");
+    }
   }
   EXPECT_EQ(loops, 320);
 }
